@@ -4,7 +4,7 @@
 - base and platform never include a report folder;
 - third-party headers appear only in platform/**.cpp (zlib.h and jpeglib.h in one wrapper each);
 - a header ending in _internal.h is included only from its own folder;
-- nothing outside objects/ includes objects/.
+- nothing outside objects/ includes objects/, but the front end that registers its classes.
 """
 import pathlib
 import re
@@ -34,7 +34,7 @@ def main(src: pathlib.Path) -> int:
                     problems.append(f"{rel}: {folder} must not include {header}")
                 if header.endswith("_internal.h") and pathlib.Path(header).parent != rel.parent:
                     problems.append(f"{rel}: {header} is internal to its folder")
-                if top == "objects" and folder != "objects":
+                if top == "objects" and folder not in ("objects", "front"):
                     problems.append(f"{rel}: only objects/ may include {header}")
                 continue
             if STD_HEADER.match(header) or header in POSIX_HEADERS:

@@ -6,6 +6,7 @@
 #include "base/limits.h"
 #include "front/generator_options.h"
 #include "model/model_classes.h"
+#include "objects/object_classes.h"
 #include "platform/component/class_registry.h"
 #include "request/request_pipeline.h"
 
@@ -59,6 +60,7 @@ int RunGenerator(const StringList& args, std::string_view exeName, ConsoleStream
     };
     try {
         RegisterModelClasses(ClassRegistry::Global());
+        RegisterObjectClasses(ClassRegistry::Global());
         RunMainSequence(args, exeName, console);
         return 0;
     } catch (const Exception& e) {
