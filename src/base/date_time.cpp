@@ -38,6 +38,8 @@ DateParts CivilFromDays(int64_t z)
 // Day 0 of the scale, 1899-12-30, counted from 1970-01-01.
 constexpr int64_t DayZero = DaysFromCivil(1899, 12, 30);
 static_assert(DayZero == -25569);
+static_assert(DaysFromCivil(1, 1, 1) - DayZero == MinDateDay);
+static_assert(DaysFromCivil(9999, 12, 31) - DayZero == MaxDateDay);
 
 } // namespace
 
@@ -94,12 +96,21 @@ double CombineDateTime(double dateDays, double dayFraction)
     return dateDays < 0 ? dateDays - dayFraction : dateDays + dayFraction;
 }
 
-DateParts DecodeDate(double days)
+bool IsInDateRange(double days)
 {
     const double whole = std::trunc(days);
-    if (!(whole >= -693593 && whole <= 2958465)) // 0001-01-01 .. 9999-12-31; NaN fails too
-        return {};
-    return CivilFromDays(static_cast<int64_t>(whole) + DayZero);
+    return whole >= double(MinDateDay) && whole <= double(MaxDateDay); // NaN fails too
+}
+
+DateParts DateOfDay(int64_t day)
+{
+    return CivilFromDays(day + DayZero);
+}
+
+DateParts DecodeDate(double days)
+{
+    if (!IsInDateRange(days)) return {};
+    return DateOfDay(static_cast<int64_t>(std::trunc(days)));
 }
 
 TimeParts DecodeTime(double days)

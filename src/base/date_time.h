@@ -10,6 +10,9 @@ namespace vl {
 inline constexpr int MinYear = 1;
 inline constexpr int MaxYear = 9999;
 inline constexpr int64_t MillisecondsPerDay = 86400000;
+// The day numbers of 0001-01-01 and 9999-12-31: the range every date conversion accepts.
+inline constexpr int64_t MinDateDay = -693593;
+inline constexpr int64_t MaxDateDay = 2958465;
 
 bool IsLeapYear(int year);
 // 28 to 31; 0 for a month outside 1..12.
@@ -45,8 +48,14 @@ struct TimeParts
     int Millisecond = 0;
 };
 
-// The calendar date of a value (its whole part, truncated toward zero); values outside the years
-// 1..9999 give all-zero parts.
+// Whether a value names a day of the years 1..9999: its whole part (truncated toward zero, so
+// -1.5 is 29 December 1899 at 12:00) lies in MinDateDay..MaxDateDay. False for NaN and infinities.
+bool IsInDateRange(double days);
+// The calendar date of day number `day` (proleptic Gregorian; no range check): the one calendar
+// routine of the system.
+DateParts DateOfDay(int64_t day);
+// The calendar date of a value (its whole part, truncated toward zero); values outside the date
+// range give all-zero parts.
 DateParts DecodeDate(double days);
 // The time of day of a value (the size of its fraction), rounded to the millisecond.
 TimeParts DecodeTime(double days);

@@ -1,6 +1,7 @@
 // The date picture language.
 #include "base/format_date_time.h"
 
+#include "base/date_time.h"
 #include "base/exception.h"
 
 #include <cmath>
@@ -9,46 +10,31 @@ namespace vl {
 
 namespace {
 
-// Day 0 is 30 December 1899, which is day -25569 of the Unix calendar.
-constexpr int64_t UnixDayOfDayZero = -25569;
-constexpr int64_t MsPerDay = 86'400'000;
-// The calendar covers years 1 to 9999; anything beyond is refused rather than printed wrongly.
-constexpr double MinDateTime = -693593.0;
-constexpr double MaxDateTime = 2958466.0;
-
 struct Parts
 {
     int Year, Month, Day, DayOfWeek; // DayOfWeek: 0 = Sunday
     int Hour, Minute, Second, Millisecond;
 };
 
-// Civil date from a day count relative to 1970-01-01 (proleptic Gregorian calendar).
-void CivilFromDays(int64_t z, int& year, int& month, int& day)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
+// The calendar covers years 1 to 9999; anything beyond is refused rather than printed wrongly.
 Parts Decode(double dateTime)
 {
-    if (!(dateTime >= MinDateTime && dateTime < MaxDateTime))
-        throw EConvertError(u"Invalid argument to date encode");
-    // The time of day is the fraction's magnitude, also for days before day 0.
+    if (!IsInDateRange(dateTime)) throw EConvertError(u"Invalid argument to date encode");
+    // The time of day is the fraction's magnitude, also for days before day 0; a time that
+    // rounds to midnight belongs to the next day.
     int64_t days = static_cast<int64_t>(std::trunc(dateTime));
-    int64_t ms = std::llround(std::fabs(dateTime - static_cast<double>(days)) * MsPerDay);
-    if (ms >= MsPerDay) {
-        ms -= MsPerDay;
+    int64_t ms = std::llround(std::fabs(dateTime - static_cast<double>(days)) * MillisecondsPerDay);
+    if (ms >= MillisecondsPerDay) {
+        ms -= MillisecondsPerDay;
         days += dateTime < 0 ? -1 : 1;
+        if (days < MinDateDay || days > MaxDateDay)
+            throw EConvertError(u"Invalid argument to date encode");
     }
     Parts p{};
-    CivilFromDays(days + UnixDayOfDayZero, p.Year, p.Month, p.Day);
+    const DateParts date = DateOfDay(days);
+    p.Year = date.Year;
+    p.Month = date.Month;
+    p.Day = date.Day;
     p.DayOfWeek = static_cast<int>(((days + 6) % 7 + 7) % 7);
     p.Hour = static_cast<int>(ms / 3'600'000);
     p.Minute = static_cast<int>(ms / 60'000 % 60);

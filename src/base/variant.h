@@ -193,10 +193,8 @@ Variant VarFromInt(int64_t value);
 bool TryTextToFloat(StringView text, double& value, const FormatSettings& fs);
 
 // Date value -> text: the short date, then a blank and the long time when the time is not zero.
+// Throws EConvertError for a value outside the years 1..9999 (see FormatDateTime).
 String DateToText(double days, const FormatSettings& fs);
-// Formats with the simple date pictures used by the locale settings (d dd m mm yy yyyy h hh n nn
-// s ss z zzz, quoted text, "/" and ":" as the locale's separators).
-String FormatDatePicture(StringView picture, double days, const FormatSettings& fs);
 
 // ---- Arithmetic and comparison: the one rule set ----
 //

@@ -1,5 +1,6 @@
 // Conversions of Variant values to text, number and Boolean, through the locale's settings.
 #include "base/format.h"
+#include "base/format_date_time.h"
 #include "base/number_text.h"
 #include "base/variant.h"
 
@@ -30,56 +31,6 @@ bool TryTextToInt64(StringView text, int64_t& value)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return TryStrToInt64(text, value);
-}
-
-// Civil date of a day number counted from 1970-01-01 (proleptic Gregorian calendar).
-void CivilFromDays(int64_t z, int& year, unsigned& month, unsigned& day)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = doy - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-struct DateParts
-{
-    int Year = 1899;
-    unsigned Month = 12, Day = 30;
-    unsigned Hour = 0, Minute = 0, Second = 0, Milli = 0;
-};
-
-// A Date value's parts. Negative values count days backwards while the time of day is the
-// absolute fraction, as in the system's date representation.
-DateParts SplitDate(double days)
-{
-    DateParts p;
-    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return p;
-    double whole = std::trunc(days);
-    auto ms = static_cast<int64_t>(std::llround(std::fabs(days - whole) * 86400000.0));
-    if (ms >= 86400000) {
-        ms -= 86400000;
-        whole += days < 0 ? -1 : 1;
-    }
-    CivilFromDays(
-        static_cast<int64_t>(whole) - static_cast<int64_t>(UnixDateDelta), p.Year, p.Month, p.Day);
-    p.Hour = static_cast<unsigned>(ms / 3600000);
-    p.Minute = static_cast<unsigned>(ms / 60000 % 60);
-    p.Second = static_cast<unsigned>(ms / 1000 % 60);
-    p.Milli = static_cast<unsigned>(ms % 1000);
-    return p;
-}
-
-void AppendNumber(String& out, int64_t value, size_t minDigits)
-{
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    if (value < 0) out.push_back(u'-');
-    if (digits.size() < minDigits) out.append(minDigits - digits.size(), u'0');
-    out.append(digits.begin(), digits.end());
 }
 
 String CurrencyToText(int64_t scaled, const FormatSettings& fs)
@@ -138,79 +89,12 @@ bool TryTextToFloat(StringView text, double& value, const FormatSettings& fs)
     return res.ec == std::errc() && res.ptr == ascii.data() + ascii.size() && std::isfinite(value);
 }
 
-String FormatDatePicture(StringView picture, double days, const FormatSettings& fs)
-{
-    const DateParts p = SplitDate(days);
-    String out;
-    bool afterHour = false;
-    for (size_t i = 0; i < picture.size();) {
-        const char16_t c = picture[i];
-        const char16_t lower = AsciiLower(c);
-        size_t run = 1;
-        while (i + run < picture.size() && AsciiLower(picture[i + run]) == lower)
-            ++run;
-        switch (lower) {
-        case u'd':
-            AppendNumber(out, p.Day, run >= 2 ? 2 : 1);
-            break;
-        case u'm':
-            if (afterHour)
-                AppendNumber(out, p.Minute, run >= 2 ? 2 : 1);
-            else
-                AppendNumber(out, p.Month, run >= 2 ? 2 : 1);
-            break;
-        case u'y':
-            if (run <= 2)
-                AppendNumber(out, p.Year % 100, 2);
-            else
-                AppendNumber(out, p.Year, 4);
-            break;
-        case u'h':
-            AppendNumber(out, p.Hour, run >= 2 ? 2 : 1);
-            break;
-        case u'n':
-            AppendNumber(out, p.Minute, run >= 2 ? 2 : 1);
-            break;
-        case u's':
-            AppendNumber(out, p.Second, run >= 2 ? 2 : 1);
-            break;
-        case u'z':
-            AppendNumber(out, p.Milli, run >= 3 ? 3 : 1);
-            break;
-        case u'/':
-            out.append(run, fs.DateSeparator);
-            break;
-        case u':':
-            out.append(run, fs.TimeSeparator);
-            break;
-        case u'\'':
-        case u'"': {
-            const size_t close = picture.find(c, i + 1);
-            const size_t end = close == StringView::npos ? picture.size() : close;
-            out.append(picture.substr(i + 1, end - i - 1));
-            run = std::min(end + 1, picture.size()) - i;
-            break;
-        }
-        default:
-            out.append(run, c);
-            break;
-        }
-        // "m" right after an hour code (separators between) means minutes.
-        if (lower == u'h')
-            afterHour = true;
-        else if (lower != u':' && lower != u' ')
-            afterHour = false;
-        i += run;
-    }
-    return out;
-}
-
 String DateToText(double days, const FormatSettings& fs)
 {
-    String out = FormatDatePicture(fs.ShortDateFormat, days, fs);
+    String out = FormatDateTime(fs.ShortDateFormat, days, fs);
     if (days != std::trunc(days)) {
         out.push_back(u' ');
-        out += FormatDatePicture(fs.LongTimeFormat, days, fs);
+        out += FormatDateTime(fs.LongTimeFormat, days, fs);
     }
     return out;
 }

@@ -1,5 +1,7 @@
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format_date_time.h"
+#include "base/variant.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -74,6 +76,43 @@ TEST(FormatDateTime, DatesOutsideTheCalendarAreRefused)
     EXPECT_THROW(FormatDateTime(u"yyyy", 1e10), EConvertError);
     EXPECT_THROW(FormatDateTime(u"yyyy", -1e10), EConvertError);
     EXPECT_THROW(FormatDateTime(u"yyyy", NAN), EConvertError);
+}
+
+// One range rule for every way a date becomes parts or text: the whole part of the value must
+// name a day of the years 1..9999 (before day 0 the time is subtracted, so -693593.5 is still
+// 1 January of year 1, at noon).
+TEST(FormatDateTime, OneRangeRuleAtAndPastBothEnds)
+{
+    const struct
+    {
+        double Days;
+        bool InRange;
+        const char* Text; // nullptr: refused
+    } cases[] = {
+        {-693593, true, "0001-01-01"},
+        {-693593.5, true, "0001-01-01 12:00:00"},
+        {-693594, false, nullptr},
+        {-693594.5, false, nullptr},
+        {2958465, true, "9999-12-31"},
+        {2958465.5, true, "9999-12-31 12:00:00"},
+        {2958465.99999999, true, nullptr}, // its time rounds to midnight of the year 10000
+        {2958466, false, nullptr},
+        {INFINITY, false, nullptr},
+        {-INFINITY, false, nullptr},
+        {NAN, false, nullptr},
+    };
+    const FormatSettings fs = FormatSettings::English();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Days);
+        EXPECT_EQ(IsInDateRange(c.Days), c.InRange);
+        EXPECT_EQ(DecodeDate(c.Days).Year != 0, c.InRange);
+        if (c.Text != nullptr) {
+            EXPECT_EQ(ToUtf8(DateToText(c.Days, fs)), c.Text);
+        } else {
+            EXPECT_THROW(DateToText(c.Days, fs), EConvertError);
+            EXPECT_THROW(FormatDateTime(u"yyyy-mm-dd", c.Days, fs), EConvertError);
+        }
+    }
 }
 
 } // namespace vl
