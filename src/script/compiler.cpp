@@ -68,6 +68,36 @@ private:
     std::unique_ptr<TsbExpression> CompileExpression(const IlNode& expr);
     void AddExprItems(const IlNode& expr, TsbExpression& e);
     std::unique_ptr<TsbDesignator> CompileDesignator(const IlNode& node);
+    // A member of a class: a property or a method (at most one is set).
+    struct ClassMember
+    {
+        const TsbClassProperty* Property = nullptr;
+        TsbMethodHelper* Method = nullptr;
+        explicit operator bool() const { return Property != nullptr || Method != nullptr; }
+    };
+    // Class chains are walked at most this deep, whatever the parent names say.
+    static constexpr size_t MaxClassDepth = 64;
+    const TsbClassItem* ParentClass(const TsbClassItem& cls) const;
+    // The member `name` of `cls` or of its nearest ancestor that has one.
+    ClassMember FindMember(const TsbClassItem* cls, StringView name) const;
+    const TsbClassProperty* FindDefaultProperty(const TsbClassItem* cls) const;
+    // The link to `member`, named at `pos`; its index or call arguments come from parts[next]
+    // when they follow, and `next` moves past what was taken.
+    TsbDesignator::Link MemberLink(const ClassMember& member,
+                                   const std::vector<IlNode>& parts,
+                                   size_t& next,
+                                   size_t pos);
+    // Adds the links to `name` as a member of the innermost with-object that has it; false when
+    // none has.
+    bool AddWithMember(TsbDesignator& d,
+                       const IlNode& name,
+                       const std::vector<IlNode>& parts,
+                       size_t& next);
+    // The link to the scope's item `name` (declared on the fly where the language allows), with
+    // its call, or a type cast when the item is a type.
+    TsbDesignator::Link
+    ItemLink(const IlNode& name, const std::vector<IlNode>& parts, size_t& next);
+    TsbDesignator::Link IndexLink(const IlNode& part, K kind, const String& typeName);
     std::unique_ptr<TsbExpression> DesignatorExpression(const IlNode& node);
     void ResolveCall(TsbDesignator::Link& link,
                      const std::vector<TsbParam>& params,
@@ -514,6 +544,168 @@ void Compiler::ResolveCall(TsbDesignator::Link& link,
     if (count > params.size()) Error(u"Too many actual parameters", call ? call->Pos : pos);
 }
 
+// The class `cls` derives from; nullptr at the root (a class naming itself as its parent ends the
+// chain too).
+const TsbClassItem* Compiler::ParentClass(const TsbClassItem& cls) const
+{
+    if (cls.ParentName().empty() || SameText(cls.ParentName(), cls.Name())) return nullptr;
+    return FScope->FindClass(cls.ParentName());
+}
+
+Compiler::ClassMember Compiler::FindMember(const TsbClassItem* cls, StringView name) const
+{
+    for (size_t depth = 0; cls != nullptr && depth < MaxClassDepth; ++depth) {
+        if (const TsbClassProperty* prop = cls->FindProperty(name)) return {prop, nullptr};
+        if (TsbMethodHelper* method = cls->FindMethod(name)) return {nullptr, method};
+        cls = ParentClass(*cls);
+    }
+    return {};
+}
+
+const TsbClassProperty* Compiler::FindDefaultProperty(const TsbClassItem* cls) const
+{
+    for (size_t depth = 0; cls != nullptr && depth < MaxClassDepth; ++depth) {
+        if (const TsbClassProperty* prop = cls->DefaultProperty()) return prop;
+        cls = ParentClass(*cls);
+    }
+    return nullptr;
+}
+
+TsbDesignator::Link Compiler::MemberLink(const ClassMember& member,
+                                         const std::vector<IlNode>& parts,
+                                         size_t& next,
+                                         size_t pos)
+{
+    TsbDesignator::Link link{member.Property ? LinkKind::Property : LinkKind::Method};
+    link.Pos = pos;
+    if (const TsbClassProperty* prop = member.Property) {
+        link.Property = prop;
+        link.ResultKind = prop->Kind;
+        link.ResultType = prop->TypeName;
+        if (prop->IndexCount > 0) {
+            if (next >= parts.size() || !Is(parts[next], u"index")) Error(u"Index required", pos);
+            for (const auto& arg : parts[next].Children)
+                link.Args.push_back(CompileExpression(arg));
+            ++next;
+        }
+        return link;
+    }
+    TsbMethodHelper* method = member.Method;
+    link.Item = method;
+    link.ResultKind = method->Kind();
+    link.ResultType = method->TypeName();
+    const IlNode* call = next < parts.size() && Is(parts[next], u"call") ? &parts[next] : nullptr;
+    ResolveCall(link, method->Params, method->RequiredCount(), method->IsMacro(), call, pos);
+    if (call) ++next;
+    return link;
+}
+
+// A type cast, Type(x): the argument's value seen as the named type.
+TsbMethodHelper& TypeCastMethod()
+{
+    static const std::unique_ptr<TsbMethodHelper> cast = [] {
+        auto method = std::make_unique<TsbMethodHelper>(u"__Cast", K::vtVariant, u"");
+        method->Params.resize(1);
+        method->Proc = [](TsbMethodCall& c) { return c.Args[0]; };
+        return method;
+    }();
+    return *cast;
+}
+
+bool Compiler::AddWithMember(TsbDesignator& d,
+                             const IlNode& name,
+                             const std::vector<IlNode>& parts,
+                             size_t& next)
+{
+    // Members of enclosing with-objects come first, innermost first.
+    for (auto it = FWith.rbegin(); it != FWith.rend(); ++it) {
+        const ClassMember member = FindMember(FScope->FindClass(it->ClassName), name.Text);
+        if (!member) continue;
+        TsbDesignator::Link with{LinkKind::WithObject};
+        with.WithSlot = it->Slot;
+        with.ResultKind = K::vtClass;
+        with.ResultType = it->ClassName;
+        d.Links().push_back(std::move(with));
+        d.Links().push_back(MemberLink(member, parts, next, name.Pos));
+        return true;
+    }
+    return false;
+}
+
+TsbDesignator::Link
+Compiler::ItemLink(const IlNode& name, const std::vector<IlNode>& parts, size_t& next)
+{
+    TsbCustomVariable* item = FScope->Find(name.Text);
+    if (!item) {
+        if (FGrammar.DeclareVars()) Error(u"Undeclared identifier: '" + name.Text + u"'", name.Pos);
+        item = &FProgram.AddVariable(name.Text, u"Variant", Variant::Null());
+    }
+    TsbDesignator::Link link{LinkKind::Item};
+    link.Item = item;
+    link.Pos = name.Pos;
+    link.ResultKind = item->Kind();
+    link.ResultType = item->TypeName();
+    const IlNode* call = next < parts.size() && Is(parts[next], u"call") ? &parts[next] : nullptr;
+    switch (item->ItemKind()) {
+    case TsbItemKind::Method: {
+        auto& method = static_cast<TsbMethodHelper&>(*item);
+        link.Kind = LinkKind::Method;
+        ResolveCall(link, method.Params, method.RequiredCount(), method.IsMacro(), call, name.Pos);
+        break;
+    }
+    case TsbItemKind::Proc: {
+        auto& proc = static_cast<TsbProcVariable&>(*item);
+        link.Kind = LinkKind::Proc;
+        ResolveCall(link, proc.Params, proc.RequiredCount(), false, call, name.Pos);
+        break;
+    }
+    case TsbItemKind::Type:
+    case TsbItemKind::Class:
+        if (call) {
+            TsbMethodHelper& cast = TypeCastMethod();
+            link.Kind = LinkKind::Method;
+            link.Item = &cast;
+            ResolveCall(link, cast.Params, 1, false, call, name.Pos);
+            link.ResultKind = item->ItemKind() == TsbItemKind::Class ? K::vtClass : item->Kind();
+            link.ResultType = item->Name();
+        }
+        break;
+    default:
+        call = nullptr; // a variable followed by "()" leaves the empty call to the parts loop
+        break;
+    }
+    if (call) ++next;
+    return link;
+}
+
+TsbDesignator::Link Compiler::IndexLink(const IlNode& part, K kind, const String& typeName)
+{
+    TsbDesignator::Link link{LinkKind::ArrayIndex};
+    link.Pos = part.Pos;
+    for (const auto& arg : part.Children)
+        link.Args.push_back(CompileExpression(arg));
+    if (link.Args.empty()) Error(u"Expression expected", part.Pos);
+    if (kind == K::vtString || kind == K::vtChar) {
+        link.Kind = LinkKind::StringIndex;
+        link.ResultKind = K::vtChar;
+        link.ResultType = u"Char";
+    } else if (kind == K::vtClass) {
+        const TsbClassProperty* prop = FindDefaultProperty(FScope->FindClass(typeName));
+        if (!prop)
+            Error(Format(u"Class %s does not have a default property", {typeName}), part.Pos);
+        link.Kind = LinkKind::Property;
+        link.Property = prop;
+        link.ResultKind = prop->Kind;
+        link.ResultType = prop->TypeName;
+    } else if (kind != K::vtArray && kind != K::vtVariant) {
+        Error(u"Array type required", part.Pos);
+    }
+    return link;
+}
+
+// A designator is a name followed by parts: ".member" (node), "[index]" and "(arguments)"
+// (call). The name is a member of an enclosing with-object or an item of the scope; each part
+// then applies to what the links so far give.
 std::unique_ptr<TsbDesignator> Compiler::CompileDesignator(const IlNode& node)
 {
     auto d = std::make_unique<TsbDesignator>(*FScope);
@@ -523,110 +715,11 @@ std::unique_ptr<TsbDesignator> Compiler::CompileDesignator(const IlNode& node)
     while (i < parts.size() && Is(parts[i], u"addr"))
         ++i;
     if (i >= parts.size()) Error(u"Identifier expected", node.Pos);
-    const IlNode& first = parts[i++];
-    const IlNode* call = i < parts.size() && Is(parts[i], u"call") ? &parts[i] : nullptr;
+    const IlNode& name = parts[i++];
+    if (!AddWithMember(*d, name, parts, i)) links.push_back(ItemLink(name, parts, i));
 
-    // Members of enclosing with-objects come first, innermost first.
-    bool resolved = false;
-    for (auto it = FWith.rbegin(); it != FWith.rend() && !resolved; ++it) {
-        const TsbClassItem* cls = FScope->FindClass(it->ClassName);
-        for (; cls && !resolved; cls = FScope->FindClass(cls->ParentName())) {
-            const TsbClassProperty* prop = cls->FindProperty(first.Text);
-            TsbMethodHelper* method = prop ? nullptr : cls->FindMethod(first.Text);
-            if (!prop && !method) {
-                if (cls->ParentName().empty() || SameText(cls->ParentName(), cls->Name())) break;
-                continue;
-            }
-            TsbDesignator::Link with{LinkKind::WithObject};
-            with.WithSlot = it->Slot;
-            with.ResultKind = K::vtClass;
-            with.ResultType = it->ClassName;
-            links.push_back(std::move(with));
-            TsbDesignator::Link member{prop ? LinkKind::Property : LinkKind::Method};
-            member.Pos = first.Pos;
-            if (prop) {
-                member.Property = prop;
-                member.ResultKind = prop->Kind;
-                member.ResultType = prop->TypeName;
-                if (prop->IndexCount > 0) {
-                    if (i >= parts.size() || !Is(parts[i], u"index"))
-                        Error(u"Index required", first.Pos);
-                    for (const auto& arg : parts[i].Children)
-                        member.Args.push_back(CompileExpression(arg));
-                    ++i;
-                }
-            } else {
-                member.Item = method;
-                member.ResultKind = method->Kind();
-                member.ResultType = method->TypeName();
-                ResolveCall(member,
-                            method->Params,
-                            method->RequiredCount(),
-                            method->IsMacro(),
-                            call,
-                            first.Pos);
-                if (call) ++i;
-            }
-            links.push_back(std::move(member));
-            resolved = true;
-        }
-    }
-
-    if (!resolved) {
-        TsbCustomVariable* item = FScope->Find(first.Text);
-        if (!item) {
-            if (FGrammar.DeclareVars())
-                Error(u"Undeclared identifier: '" + first.Text + u"'", first.Pos);
-            item = &FProgram.AddVariable(first.Text, u"Variant", Variant::Null());
-        }
-        TsbDesignator::Link link{LinkKind::Item};
-        link.Item = item;
-        link.Pos = first.Pos;
-        link.ResultKind = item->Kind();
-        link.ResultType = item->TypeName();
-        switch (item->ItemKind()) {
-        case TsbItemKind::Method: {
-            auto& method = static_cast<TsbMethodHelper&>(*item);
-            link.Kind = LinkKind::Method;
-            ResolveCall(
-                link, method.Params, method.RequiredCount(), method.IsMacro(), call, first.Pos);
-            if (call) ++i;
-            break;
-        }
-        case TsbItemKind::Proc: {
-            auto& proc = static_cast<TsbProcVariable&>(*item);
-            link.Kind = LinkKind::Proc;
-            ResolveCall(link, proc.Params, proc.RequiredCount(), false, call, first.Pos);
-            if (call) ++i;
-            break;
-        }
-        case TsbItemKind::Type:
-        case TsbItemKind::Class:
-            if (call) {
-                // A type cast: the argument's value seen as the named type.
-                std::vector<TsbParam> one(1);
-                link.Kind = LinkKind::Method;
-                static TsbMethodHelper cast(u"__Cast", K::vtVariant, u"");
-                if (!cast.Proc) {
-                    cast.Params.resize(1);
-                    cast.Proc = [](TsbMethodCall& c) { return c.Args[0]; };
-                }
-                link.Item = &cast;
-                ResolveCall(link, cast.Params, 1, false, call, first.Pos);
-                link.ResultKind =
-                    item->ItemKind() == TsbItemKind::Class ? K::vtClass : item->Kind();
-                link.ResultType = item->Name();
-                ++i;
-            }
-            break;
-        default:
-            break;
-        }
-        links.push_back(std::move(link));
-    }
-
-    for (; i < parts.size(); ++i) {
-        const IlNode& part = parts[i];
+    while (i < parts.size()) {
+        const IlNode& part = parts[i++];
         const K kind = links.back().ResultKind;
         const String typeName = links.back().ResultType;
         if (Is(part, u"node")) {
@@ -634,79 +727,14 @@ std::unique_ptr<TsbDesignator> Compiler::CompileDesignator(const IlNode& node)
                 Error(u"Strings doesn't have properties or methods", part.Pos);
             const TsbClassItem* cls = kind == K::vtClass ? FScope->FindClass(typeName) : nullptr;
             if (!cls) Error(u"Class type required", part.Pos);
-            const TsbClassProperty* prop = nullptr;
-            TsbMethodHelper* method = nullptr;
-            for (size_t guard = 0; cls && !prop && !method && guard < 64; ++guard) {
-                prop = cls->FindProperty(part.Text);
-                method = prop ? nullptr : cls->FindMethod(part.Text);
-                if (!prop && !method)
-                    cls =
-                        cls->ParentName().empty() ? nullptr : FScope->FindClass(cls->ParentName());
-            }
-            if (!prop && !method) Error(u"Undeclared identifier: '" + part.Text + u"'", part.Pos);
-            TsbDesignator::Link member{prop ? LinkKind::Property : LinkKind::Method};
-            member.Pos = part.Pos;
-            if (prop) {
-                member.Property = prop;
-                member.ResultKind = prop->Kind;
-                member.ResultType = prop->TypeName;
-                if (prop->IndexCount > 0) {
-                    if (i + 1 >= parts.size() || !Is(parts[i + 1], u"index"))
-                        Error(u"Index required", part.Pos);
-                    ++i;
-                    for (const auto& arg : parts[i].Children)
-                        member.Args.push_back(CompileExpression(arg));
-                }
-            } else {
-                member.Item = method;
-                member.ResultKind = method->Kind();
-                member.ResultType = method->TypeName();
-                const IlNode* args =
-                    i + 1 < parts.size() && Is(parts[i + 1], u"call") ? &parts[i + 1] : nullptr;
-                ResolveCall(member,
-                            method->Params,
-                            method->RequiredCount(),
-                            method->IsMacro(),
-                            args,
-                            part.Pos);
-                if (args) ++i;
-            }
-            links.push_back(std::move(member));
+            const ClassMember member = FindMember(cls, part.Text);
+            if (!member) Error(u"Undeclared identifier: '" + part.Text + u"'", part.Pos);
+            links.push_back(MemberLink(member, parts, i, part.Pos));
         } else if (Is(part, u"index")) {
-            TsbDesignator::Link link{LinkKind::ArrayIndex};
-            link.Pos = part.Pos;
-            for (const auto& arg : part.Children)
-                link.Args.push_back(CompileExpression(arg));
-            if (link.Args.empty()) Error(u"Expression expected", part.Pos);
-            if (kind == K::vtString || kind == K::vtChar) {
-                link.Kind = LinkKind::StringIndex;
-                link.ResultKind = K::vtChar;
-                link.ResultType = u"Char";
-            } else if (kind == K::vtClass) {
-                const TsbClassItem* cls = FScope->FindClass(typeName);
-                const TsbClassProperty* prop = nullptr;
-                for (size_t guard = 0; cls && !prop && guard < 64; ++guard) {
-                    prop = cls->DefaultProperty();
-                    if (!prop)
-                        cls = cls->ParentName().empty() ? nullptr
-                                                        : FScope->FindClass(cls->ParentName());
-                }
-                if (!prop)
-                    Error(Format(u"Class %s does not have a default property", {typeName}),
-                          part.Pos);
-                link.Kind = LinkKind::Property;
-                link.Property = prop;
-                link.ResultKind = prop->Kind;
-                link.ResultType = prop->TypeName;
-            } else if (kind != K::vtArray && kind != K::vtVariant) {
-                Error(u"Array type required", part.Pos);
-            }
-            links.push_back(std::move(link));
+            links.push_back(IndexLink(part, kind, typeName));
         } else if (Is(part, u"call")) {
-            bool any = false;
             for (const auto& arg : part.Children)
-                any = any || Is(arg, u"expr");
-            if (any) Error(u"Too many actual parameters", part.Pos);
+                if (Is(arg, u"expr")) Error(u"Too many actual parameters", part.Pos);
         }
     }
     return d;
