@@ -1,18 +1,30 @@
 #!/usr/bin/env python3
 """Checks the include rules between folders of src/.
 
-- base and platform never include a report folder;
+The folders form one order from top to bottom; every include points down that order or stays
+within its folder:
+
+    front > request > objects > pdf > engine > store > model > script, template > text
+          > platform > base
+
+Folders on one line of the order (script and template) do not include each other. Besides:
 - third-party headers appear only in platform/**.cpp (zlib.h and jpeglib.h in one wrapper each);
-- a header ending in _internal.h is included only from its own folder;
-- nothing outside objects/ includes objects/, but the front end that registers its classes.
+- a header ending in _internal.h is included only from its own folder.
 """
 import pathlib
 import re
 import sys
 
-REPORT_FOLDERS = {"front", "request", "template", "model", "engine", "script", "layout", "pdf", "objects"}
-PROJECT_FOLDERS = REPORT_FOLDERS | {"base", "platform"}
-STD_HEADER = re.compile(r"^[a-z_0-9]+$|^(sys|bits)/")
+# Rank of each folder: a folder may include only folders of a higher rank, or itself.
+ORDER = [["front"], ["request"], ["objects"], ["pdf"], ["engine"], ["store"], ["model"],
+         ["script", "template"], ["text"], ["platform"], ["base"]]
+RANK = {folder: rank for rank, level in enumerate(ORDER) for folder in level}
+
+# Includes that go against the order on purpose, as (including file, included header, reason).
+EXCEPTIONS = [
+]
+
+STD_HEADER = re.compile(r"^[a-z_0-9]+$|^(sys|bits|linux)/")
 POSIX_HEADERS = {"unistd.h", "fcntl.h", "langinfo.h", "locale.h", "sys/stat.h", "sys/types.h",
                  "sys/mman.h", "signal.h", "errno.h", "dirent.h", "stdlib.h", "string.h"}
 WRAPPED_LIBRARIES = {"zlib.h", "jpeglib.h"}
@@ -22,20 +34,26 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 def main(src: pathlib.Path) -> int:
     problems = []
     wrappers = {lib: [] for lib in WRAPPED_LIBRARIES}
+    allowed = {(f, h) for f, h, _ in EXCEPTIONS}
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
         rel = path.relative_to(src)
         folder = rel.parts[0]
+        if folder not in RANK:
+            problems.append(f"{rel}: folder {folder} has no place in the folder order")
+            continue
         for kind, header in INCLUDE.findall(path.read_text(encoding="utf-8")):
             top = header.split("/")[0]
-            if kind == '"' or top in PROJECT_FOLDERS:
-                if folder in ("base", "platform") and top in REPORT_FOLDERS:
-                    problems.append(f"{rel}: {folder} must not include {header}")
+            if kind == '"' or top in RANK:
+                if top not in RANK:
+                    problems.append(f"{rel}: {header} is not under a folder of src/")
+                elif top != folder and RANK[top] <= RANK[folder] \
+                        and (str(rel), header) not in allowed:
+                    problems.append(f"{rel}: {folder} must not include {header} "
+                                    f"({top} is not below {folder})")
                 if header.endswith("_internal.h") and pathlib.Path(header).parent != rel.parent:
                     problems.append(f"{rel}: {header} is internal to its folder")
-                if top == "objects" and folder not in ("objects", "front"):
-                    problems.append(f"{rel}: only objects/ may include {header}")
                 continue
             if STD_HEADER.match(header) or header in POSIX_HEADERS:
                 continue

@@ -1,6 +1,5 @@
 // Costs of the prepared-page store: storing rows of a band with a few text views as differences
 // from their source copies, and rebuilding the pages from them, as an export does.
-#include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/memo_view.h"
@@ -8,6 +7,7 @@
 #include "model/report.h"
 #include "model/report_page.h"
 #include "platform/component/class_registry.h"
+#include "store/preview_pages.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

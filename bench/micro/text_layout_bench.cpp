@@ -1,6 +1,6 @@
 // Wrapping memo texts the way a report does: 100 000 cell texts of 10 to 200 characters, many of
 // them repeated, into 60 mm columns at 10 pt, each through the full layout call sequence.
-#include "layout/text_layout.h"
+#include "text/text_layout.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

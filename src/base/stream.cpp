@@ -130,8 +130,7 @@ int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) noexcept
     const int64_t base = origin == SeekOrigin::Begin     ? 0
                          : origin == SeekOrigin::Current ? static_cast<int64_t>(FPosition)
                                                          : size;
-    if (offset < -base)
-        return -1;
+    if (offset < -base) return -1;
     FPosition = static_cast<size_t>(std::min(base + std::min(offset, size), size));
     return static_cast<int64_t>(FPosition);
 }

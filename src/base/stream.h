@@ -12,7 +12,12 @@
 
 namespace vl {
 
-enum class SeekOrigin { Begin, Current, End };
+enum class SeekOrigin
+{
+    Begin,
+    Current,
+    End
+};
 
 class Stream
 {

@@ -14,6 +14,7 @@
 #include "model/report.h"
 #include "model/report_page.h"
 #include "platform/unicode/text_case.h"
+#include "script/report_evaluator.h"
 #include "script/script.h"
 
 #include <algorithm>

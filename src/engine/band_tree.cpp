@@ -4,10 +4,10 @@
 
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/resources.h"
-#include "request/dataset_adapter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,19 +17,6 @@
 namespace vl {
 
 namespace {
-
-// Band numbers of the bands that take part in the tree.
-constexpr int HeaderNumber = 4;
-constexpr int FooterNumber = 5;
-constexpr int MasterNumber = 6;
-constexpr int LastDataNumber = 11;
-constexpr int GroupHeaderNumber = 12;
-constexpr int GroupFooterNumber = 13;
-
-bool IsDataNumber(int number)
-{
-    return number >= MasterNumber && number <= LastDataNumber;
-}
 
 // The position bands are ordered by, as the text "%9.2f" gives it: bands whose positions print
 // alike count as one place, and the text (not the number) decides the order.
@@ -43,7 +30,7 @@ std::string PositionKey(double position)
 struct PlacedBand
 {
     TvlxBand* Band;
-    int Number;
+    BandKind Kind;
     std::string Key;
 };
 
@@ -57,16 +44,16 @@ void AddBandError(TvlxErrorList& errors, StringView key, const TvlxBand& band)
 void AttachGroups(std::vector<PlacedBand>& bands, TvlxErrorList& errors)
 {
     for (size_t i = 0; i < bands.size();) {
-        if (bands[i].Number != GroupHeaderNumber) {
+        if (bands[i].Kind != BandKind::GroupHeader) {
             ++i;
             continue;
         }
         auto* first = static_cast<TvlxGroupHeader*>(bands[i].Band);
         size_t end = i;
-        while (end < bands.size() && bands[end].Number == GroupHeaderNumber)
+        while (end < bands.size() && bands[end].Kind == BandKind::GroupHeader)
             first->FSubBands.push_back(bands[end++].Band);
         auto data = std::find_if(bands.begin() + std::ptrdiff_t(end), bands.end(), [](auto& b) {
-            return IsDataNumber(b.Number);
+            return IsDataBandKind(b.Kind);
         });
         if (data == bands.end())
             AddBandError(errors, u"enUnconnGroup", *first);
@@ -76,9 +63,9 @@ void AttachGroups(std::vector<PlacedBand>& bands, TvlxErrorList& errors)
     }
     std::vector<TvlxBand*> openHeaders; // group headers seen so far that have no footer yet
     for (const PlacedBand& b : bands) {
-        if (b.Number == GroupHeaderNumber) {
+        if (b.Kind == BandKind::GroupHeader) {
             openHeaders.push_back(b.Band);
-        } else if (b.Number == GroupFooterNumber) {
+        } else if (b.Kind == BandKind::GroupFooter) {
             if (openHeaders.empty()) {
                 AddBandError(errors, u"enUnconnGFooter", *b.Band);
                 continue;
@@ -88,7 +75,7 @@ void AttachGroups(std::vector<PlacedBand>& bands, TvlxErrorList& errors)
         }
     }
     std::erase_if(bands, [](const PlacedBand& b) {
-        return b.Number == GroupHeaderNumber || b.Number == GroupFooterNumber;
+        return b.Kind == BandKind::GroupHeader || b.Kind == BandKind::GroupFooter;
     });
 }
 
@@ -98,23 +85,23 @@ void AttachHeadersAndFooters(std::vector<PlacedBand>& bands, TvlxErrorList& erro
 {
     std::vector<bool> used(bands.size(), false);
     for (size_t i = 0; i < bands.size(); ++i) {
-        if (!IsDataNumber(bands[i].Number)) continue;
-        if (i > 0 && bands[i - 1].Number == HeaderNumber) {
+        if (!IsDataBandKind(bands[i].Kind)) continue;
+        if (i > 0 && bands[i - 1].Kind == BandKind::Header) {
             bands[i].Band->FHeader = bands[i - 1].Band;
             used[i - 1] = true;
         }
-        if (i + 1 < bands.size() && bands[i + 1].Number == FooterNumber) {
+        if (i + 1 < bands.size() && bands[i + 1].Kind == BandKind::Footer) {
             bands[i].Band->FFooter = bands[i + 1].Band;
             used[i + 1] = true;
         }
     }
     for (size_t i = 0; i < bands.size(); ++i) {
-        const int n = bands[i].Number;
-        if ((n == HeaderNumber || n == FooterNumber) && !used[i])
+        const BandKind k = bands[i].Kind;
+        if ((k == BandKind::Header || k == BandKind::Footer) && !used[i])
             AddBandError(errors, u"enUnconnHeader", *bands[i].Band);
     }
     std::erase_if(bands, [](const PlacedBand& b) {
-        return b.Number == HeaderNumber || b.Number == FooterNumber;
+        return b.Kind == BandKind::Header || b.Kind == BandKind::Footer;
     });
 }
 
@@ -124,14 +111,14 @@ void AttachHeadersAndFooters(std::vector<PlacedBand>& bands, TvlxErrorList& erro
 // parent's collection ended. Recursion is at most six levels deep (one per data level).
 size_t CollectDetails(std::vector<PlacedBand>& bands,
                       size_t index,
-                      int parentLevel,
+                      BandKind parentLevel,
                       TvlxBand* parent,
                       std::vector<bool>& taken)
 {
     while (index < bands.size()) {
-        const int number = bands[index].Number;
-        if (number <= parentLevel) return index;
-        if (number > parentLevel + 1) {
+        const BandKind kind = bands[index].Kind;
+        if (kind <= parentLevel) return index;
+        if (static_cast<int>(kind) > static_cast<int>(parentLevel) + 1) {
             ++index; // too deep for this level: left for the error step
             continue;
         }
@@ -141,7 +128,7 @@ size_t CollectDetails(std::vector<PlacedBand>& bands,
         if (next != nullptr && parent != nullptr) parent->FSubBands.push_back(band);
         if (parent == nullptr) next = nullptr;
         ++index;
-        if (number < LastDataNumber) index = CollectDetails(bands, index, number, next, taken);
+        if (kind < BandKind::DataBand6) index = CollectDetails(bands, index, kind, next, taken);
     }
     return index;
 }
@@ -174,9 +161,9 @@ void BuildBandTree(TvlxReportPage& page, bool vertical, TvlxErrorList& errors)
         auto* data = dynamic_cast<TvlxDataBand*>(band);
         if (data != nullptr && data->DataSet() == nullptr && data->RowCount() > 0)
             data->VirtualDataSet()->Initialize();
-        const int number = band->BandNumber();
-        if (number < HeaderNumber || number > GroupFooterNumber) continue;
-        bands.push_back({band, number, PositionKey(vertical ? band->Left() : band->Top())});
+        const BandKind kind = band->Kind();
+        if (kind < BandKind::Header || kind > BandKind::GroupFooter) continue;
+        bands.push_back({band, kind, PositionKey(vertical ? band->Left() : band->Top())});
     }
     // Of bands at the same place only the first in page order takes part.
     std::stable_sort(bands.begin(), bands.end(), [](const PlacedBand& a, const PlacedBand& b) {
@@ -193,7 +180,7 @@ void BuildBandTree(TvlxReportPage& page, bool vertical, TvlxErrorList& errors)
 
     std::vector<bool> taken(bands.size(), false);
     for (size_t i = 0; i < bands.size();) {
-        if (bands[i].Number != MasterNumber) {
+        if (bands[i].Kind != BandKind::MasterData) {
             ++i;
             continue;
         }
@@ -201,7 +188,7 @@ void BuildBandTree(TvlxReportPage& page, bool vertical, TvlxErrorList& errors)
         taken[i] = true;
         TvlxBand* parent = BandDataSet(*master) != nullptr ? master : nullptr;
         if (parent != nullptr) topLevel.push_back(master);
-        i = CollectDetails(bands, i + 1, MasterNumber, parent, taken);
+        i = CollectDetails(bands, i + 1, BandKind::MasterData, parent, taken);
     }
     for (size_t i = 0; i < bands.size(); ++i)
         if (!taken[i]) AddBandError(errors, u"enBandPos", *bands[i].Band);

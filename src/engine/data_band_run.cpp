@@ -5,10 +5,10 @@
 #include "engine/engine.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/units.h"
-#include "request/dataset_adapter.h"
 
 #include <algorithm>
 

@@ -7,11 +7,11 @@
 #include "engine/band_tree.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/units.h"
 #include "platform/clock.h"
-#include "request/dataset_adapter.h"
 
 #include <memory>
 
@@ -29,9 +29,10 @@ std::vector<TvlxReportPage*> ReportPages(const TvlxReport& report)
 
 } // namespace
 
-TvlxEngine::TvlxEngine(TvlxReport& report, TvlxCustomPreviewPages& previewPages)
+TvlxEngine::TvlxEngine(TvlxReport& report)
     : FReport(report)
-    , FPreviewPages(previewPages)
+    , FStore(std::make_unique<TvlxPreviewPages>(&report))
+    , FPreviewPages(*FStore)
     , FAggregates(report)
 {
     FPreviewPages.SetHost(this);
@@ -369,9 +370,24 @@ Variant TvlxEngine::GetAggregateValue(StringView name,
     return FAggregates.GetValue(FCurBand, FCurVColumn, name, expression, band, flags);
 }
 
-const void* TvlxEngine::OutlineObject() const
+TvlxCustomOutline& TvlxEngine::Outline() const
 {
-    return &FPreviewPages.Outline();
+    return FPreviewPages.Outline();
+}
+
+int32_t TvlxEngine::StorePicture(TvlxComponent& picture)
+{
+    return FPreviewPages.AddPicture(picture);
+}
+
+void TvlxEngine::AddAnchor(const String& text)
+{
+    FStore->AddAnchor(text);
+}
+
+int32_t TvlxEngine::GetAnchorPage(const String& text)
+{
+    return FStore->GetAnchorPage(text);
 }
 
 } // namespace vl

@@ -9,10 +9,10 @@
 // Contract:
 // - Positions are pixels; CurY is measured from the top of the printable area of the current
 //   output page, CurX from its left edge.
-// - The engine does not own the report or the prepared-page store; the report owns both and
-//   outlives the engine's work. Printed bands reach the store as copies (AddObject); template
-//   objects are changed while a band is printed and put back right after (AfterPrint), and the
-//   report reloads the whole template after the run.
+// - The engine owns the prepared-page store it fills; it does not own the report, which owns
+//   the engine (TvlxReport::SetEngine) and outlives the engine's work. Printed bands reach the
+//   store as copies (AddObject); template objects are changed while a band is printed and put back
+//   right after (AfterPrint), and the report reloads the whole template after the run.
 // - Misplaced bands and dataset conflicts go to the report's error list and Run returns False
 //   without printing. Errors raised while a band is printed end the run; Finalize still runs.
 // - The run checks the report's Terminated between records, page runs and report records;
@@ -21,11 +21,12 @@
 
 #include "base/string.h"
 #include "engine/aggregates.h"
-#include "layout/header_list.h"
-#include "layout/preview_pages.h"
 #include "model/custom_engine.h"
+#include "store/header_list.h"
+#include "store/preview_pages.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ class TvlxSubreport;
 class TvlxEngine : public TvlxCustomEngine, public TvlxPreviewPagesHost
 {
 public:
-    TvlxEngine(TvlxReport& report, TvlxCustomPreviewPages& previewPages);
+    explicit TvlxEngine(TvlxReport& report);
     ~TvlxEngine() override;
     TvlxEngine(const TvlxEngine&) = delete;
     TvlxEngine& operator=(const TvlxEngine&) = delete;
@@ -59,17 +60,17 @@ public:
     // Finalises the report's datasets and finishes the store; ends Running.
     void Finalize();
     // Ends the run at the next check (sets the report's Terminated).
-    void StopReport();
+    void StopReport() override;
 
     // ---- Printing, also for scripts that build a page themselves (OnManualBuild)
     // Prints `band` (and its child chain) at CurY; nothing for nullptr.
-    void ShowBand(TvlxBand* band);
+    void ShowBand(TvlxBand* band) override;
     // The first band of class `bandClass` on the current page.
     void ShowBand(const ClassInfo& bandClass);
     // The report object named `bandName`, when it is a band.
     void ShowBandByName(StringView bandName);
-    void NewPage();
-    void NewColumn();
+    void NewPage() override;
+    void NewColumn() override;
     void EndPage();
     void BreakAllKeep();
 
@@ -80,7 +81,7 @@ public:
     double FooterHeight() const;
     double GetPageHeight() const;
     // Space left below CurY for bands; 1000000 on an endless page.
-    double FreeSpace() const;
+    double FreeSpace() const override;
 
     // ---- State
     int32_t CurColumn() const { return FCurColumn; }
@@ -96,7 +97,7 @@ public:
     bool SecondScriptCall() const { return FSecondScriptCall; }
     // Objects told about every printed data record (OnNotify); not owned.
     std::vector<TvlxComponent*>& NotifyList() { return FNotifyList; }
-    TvlxCustomPreviewPages& PreviewPages() const { return FPreviewPages; }
+    TvlxPreviewPages& PreviewPages() const override { return *FStore; }
     TvlxReport& Report() const { return FReport; }
 
     // ---- TvlxCustomEngine
@@ -115,7 +116,10 @@ public:
                               StringView expression,
                               const Variant& band,
                               int64_t flags) override;
-    const void* OutlineObject() const override;
+    TvlxCustomOutline& Outline() const override;
+    int32_t StorePicture(TvlxComponent& picture) override;
+    void AddAnchor(const String& text) override;
+    int32_t GetAnchorPage(const String& text) override;
 
     // ---- TvlxPreviewPagesHost (the store asks the engine about the run)
     bool EngineRunning() const override { return FRunning; }
@@ -248,7 +252,8 @@ private:
     void EndKeep(const TvlxBand* band);
 
     TvlxReport& FReport;
-    TvlxCustomPreviewPages& FPreviewPages;
+    std::unique_ptr<TvlxPreviewPages> FStore;
+    TvlxCustomPreviewPages& FPreviewPages; // *FStore, as the engine's steps use it
     std::vector<TvlxComponent*> FNotifyList;
     TvlxAggregateList FAggregates;
 

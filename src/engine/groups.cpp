@@ -6,9 +6,9 @@
 #include "engine/engine.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/memo_view.h"
 #include "model/report.h"
-#include "request/dataset_adapter.h"
 
 #include <algorithm>
 

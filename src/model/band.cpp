@@ -40,13 +40,17 @@ bool TvlxBand::IsFontStored() const
     return !ParentFont();
 }
 
-int TvlxBand::BandNumber() const
+BandKind TvlxBand::Kind() const
 {
-    int number = 0;
-    auto classes = BandClasses();
-    for (size_t i = 0; i < classes.size(); ++i)
-        if (InheritsFrom(*classes[i])) number = int(i);
-    return number;
+    if (FKind < 0) {
+        // The last class of the table the band derives from: a subclass of a band class takes
+        // the subclass's kind; none (the null band) counts as a report title.
+        FKind = 0;
+        auto classes = BandClasses();
+        for (size_t i = 0; i < classes.size(); ++i)
+            if (InheritsFrom(*classes[i])) FKind = static_cast<int>(i);
+    }
+    return static_cast<BandKind>(FKind);
 }
 
 String TvlxBand::BandName() const

@@ -24,6 +24,36 @@ namespace vl {
 class TvlxChild;
 class TvlxGroupHeader;
 
+// The band kinds, in the order of the band class table (BandClasses()): a band's number is its
+// kind's value.
+enum class BandKind : int
+{
+    ReportTitle,
+    ReportSummary,
+    PageHeader,
+    PageFooter,
+    Header,
+    Footer,
+    MasterData,
+    DetailData,
+    SubdetailData,
+    DataBand4,
+    DataBand5,
+    DataBand6,
+    GroupHeader,
+    GroupFooter,
+    Child,
+    ColumnHeader,
+    ColumnFooter,
+    Overlay,
+};
+
+// Data bands from the master (level 1) to DataBand6 (level 6).
+constexpr bool IsDataBandKind(BandKind kind)
+{
+    return kind >= BandKind::MasterData && kind <= BandKind::DataBand6;
+}
+
 class TvlxBand : public TvlxReportComponent
 {
 public:
@@ -34,8 +64,10 @@ public:
     const ClassInfo& ClassType() const override { return StaticClass(); }
     bool IsBand() const override { return true; }
 
-    // Index in the band table; subclasses of a band class take the subclass's number.
-    int BandNumber() const;
+    // Index in the band table; subclasses of a band class take the subclass's number. Found once
+    // per band: a band's class never changes.
+    int BandNumber() const { return static_cast<int>(Kind()); }
+    BandKind Kind() const;
     // The class name without its first "Tvlx" and its first "Band" ("MasterData", "Data4").
     String BandName() const;
 
@@ -89,10 +121,12 @@ private:
     bool IsFontStored() const;
 
     ComponentLink<TvlxChild> FChild;
+    mutable int FKind = -1; // BandKind found from the class table, -1 until asked
 };
 
 // The band table: the band number is the index of a band's class here.
 inline constexpr size_t BandClassCount = 18;
+static_assert(static_cast<size_t>(BandKind::Overlay) + 1 == BandClassCount);
 std::span<const ClassInfo* const, BandClassCount> BandClasses();
 
 } // namespace vl

@@ -3,14 +3,14 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
 #include "model/report.h"
 #include "model/resources.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_builder.h"
 #include "platform/unicode/text_case.h"
-#include "request/dataset_adapter.h"
 #include "template/xml_document.h"
-#include "template/xml_serializer.h"
 
 #include <algorithm>
 #include <cmath>

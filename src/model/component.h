@@ -35,6 +35,7 @@ enum class TvlxRestriction
 };
 inline constexpr std::array<StringView, 5> RestrictionNames{
     u"rfDontModify", u"rfDontSize", u"rfDontMove", u"rfDontDelete", u"rfDontEdit"};
+static_assert(RestrictionNames.size() == static_cast<size_t>(TvlxRestriction::rfDontEdit) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxRestriction)
 {
     return RestrictionNames;
@@ -50,6 +51,8 @@ enum class TvlxComponentStyle
 };
 inline constexpr std::array<StringView, 3> ComponentStyleNames{
     u"csContainer", u"csPreviewVisible", u"csDefaultDiff"};
+static_assert(ComponentStyleNames.size() ==
+              static_cast<size_t>(TvlxComponentStyle::csDefaultDiff) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxComponentStyle)
 {
     return ComponentStyleNames;
@@ -69,6 +72,7 @@ enum class TvlxAlign
 };
 inline constexpr std::array<StringView, 7> AlignNames{
     u"baNone", u"baLeft", u"baRight", u"baCenter", u"baWidth", u"baBottom", u"baClient"};
+static_assert(AlignNames.size() == static_cast<size_t>(TvlxAlign::baClient) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxAlign)
 {
     return AlignNames;

@@ -2,7 +2,7 @@
 #include "model/data_band.h"
 
 #include "model/band_props_internal.h"
-#include "request/dataset_adapter.h"
+#include "model/dataset_adapter.h"
 
 namespace vl {
 
@@ -38,11 +38,9 @@ TvlxDataBand::~TvlxDataBand() = default;
 
 int TvlxDataBand::DataLevel() const
 {
-    int number = BandNumber();
-    constexpr int FirstLevelNumber = 6;
-    constexpr int LastLevelNumber = 11;
-    return number >= FirstLevelNumber && number <= LastLevelNumber ? number - FirstLevelNumber + 1
-                                                                   : 0;
+    const BandKind kind = Kind();
+    if (!IsDataBandKind(kind)) return 0;
+    return static_cast<int>(kind) - static_cast<int>(BandKind::MasterData) + 1;
 }
 
 TvlxDataSet* TvlxDataBand::DataSet() const

@@ -1,6 +1,6 @@
 // Dataset adapters: the record counter and range rules, the field list with aliases, and the
 // reading of one in-memory table field by field kind.
-#include "request/dataset_adapter.h"
+#include "model/dataset_adapter.h"
 
 #include "base/exception.h"
 #include "base/format.h"

@@ -42,6 +42,7 @@ enum class TvlxRangeBegin
     rbCurrent
 };
 inline constexpr std::array<StringView, 2> RangeBeginNames{u"rbFirst", u"rbCurrent"};
+static_assert(RangeBeginNames.size() == static_cast<size_t>(TvlxRangeBegin::rbCurrent) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxRangeBegin)
 {
     return RangeBeginNames;
@@ -54,6 +55,7 @@ enum class TvlxRangeEnd
     reCount
 };
 inline constexpr std::array<StringView, 3> RangeEndNames{u"reLast", u"reCurrent", u"reCount"};
+static_assert(RangeEndNames.size() == static_cast<size_t>(TvlxRangeEnd::reCount) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxRangeEnd)
 {
     return RangeEndNames;

@@ -19,6 +19,7 @@ enum class TvlxFormatKind
 };
 inline constexpr std::array<StringView, 4> FormatKindNames{
     u"fkText", u"fkNumeric", u"fkDateTime", u"fkBoolean"};
+static_assert(FormatKindNames.size() == static_cast<size_t>(TvlxFormatKind::fkBoolean) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxFormatKind)
 {
     return FormatKindNames;

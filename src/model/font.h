@@ -19,6 +19,7 @@ enum class TFontStyle
 };
 inline constexpr std::array<StringView, 4> FontStyleNames{
     u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
+static_assert(FontStyleNames.size() == static_cast<size_t>(TFontStyle::fsStrikeOut) + 1);
 constexpr std::span<const StringView> EnumNames(TFontStyle)
 {
     return FontStyleNames;

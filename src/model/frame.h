@@ -30,6 +30,7 @@ inline constexpr std::array<StringView, 8> FrameStyleNames{u"fsSolid",
                                                            u"fsDouble",
                                                            u"fsAltDot",
                                                            u"fsSquare"};
+static_assert(FrameStyleNames.size() == static_cast<size_t>(TvlxFrameStyle::fsSquare) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxFrameStyle)
 {
     return FrameStyleNames;
@@ -45,6 +46,7 @@ enum class TvlxFrameType
 };
 inline constexpr std::array<StringView, 4> FrameTypeNames{
     u"ftLeft", u"ftRight", u"ftTop", u"ftBottom"};
+static_assert(FrameTypeNames.size() == static_cast<size_t>(TvlxFrameType::ftBottom) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxFrameType)
 {
     return FrameTypeNames;

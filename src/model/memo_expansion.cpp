@@ -4,9 +4,9 @@
 
 #include "base/string.h"
 #include "model/bracket_scan.h"
+#include "model/dataset_adapter.h"
 #include "model/memo_view.h"
-#include "request/dataset_adapter.h"
-#include "template/report_variables.h"
+#include "model/report_variables.h"
 
 namespace vl {
 

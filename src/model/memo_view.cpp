@@ -1,12 +1,12 @@
 // Text views: properties, measuring, splitting, drawing and differences.
 #include "model/memo_view.h"
 
+#include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
+#include "model/prop_data.h"
 #include "model/styles.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
-#include "template/prop_data.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,12 +9,12 @@
 #pragma once
 
 #include "base/variant.h"
-#include "layout/text_layout.h"
 #include "model/display_format.h"
 #include "model/highlight.h"
 #include "model/view.h"
+#include "model/xml_serializer.h"
 #include "platform/component/string_list.h"
-#include "template/xml_serializer.h"
+#include "text/text_layout.h"
 
 #include <array>
 #include <span>
@@ -23,11 +23,13 @@ namespace vl {
 
 inline constexpr std::array<StringView, 4> HAlignNames{
     u"haLeft", u"haRight", u"haCenter", u"haBlock"};
+static_assert(HAlignNames.size() == static_cast<size_t>(THAlign::haBlock) + 1);
 constexpr std::span<const StringView> EnumNames(THAlign)
 {
     return HAlignNames;
 }
 inline constexpr std::array<StringView, 3> VAlignNames{u"vaTop", u"vaBottom", u"vaCenter"};
+static_assert(VAlignNames.size() == static_cast<size_t>(TVAlign::vaCenter) + 1);
 constexpr std::span<const StringView> EnumNames(TVAlign)
 {
     return VAlignNames;

@@ -4,11 +4,11 @@
 #include "base/exception.h"
 #include "base/limits.h"
 #include "model/bracket_scan.h"
+#include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
+#include "model/prop_data.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
-#include "template/prop_data.h"
 
 #include <algorithm>
 #include <cmath>

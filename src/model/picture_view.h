@@ -5,8 +5,8 @@
 
 #include "base/stream.h"
 #include "model/view.h"
+#include "model/xml_serializer.h"
 #include "platform/images/picture.h"
-#include "template/xml_serializer.h"
 
 #include <string>
 #include <string_view>

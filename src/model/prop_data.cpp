@@ -1,10 +1,10 @@
 // Property data blocks: reading, writing and applying them to objects.
-#include "template/prop_data.h"
+#include "model/prop_data.h"
 
 #include "base/exception.h"
+#include "model/xml_serializer.h"
 #include "platform/component/string_list.h"
 #include "template/ansi_code_page.h"
-#include "template/xml_serializer.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,14 +2,14 @@
 #include "model/report.h"
 
 #include "base/exception.h"
-#include "engine/engine.h"
-#include "layout/preview_pages.h"
+#include "model/dataset_adapter.h"
 #include "model/picture_view.h"
 #include "model/resources.h"
 #include "model/script_classes.h"
 #include "platform/component/class_builder.h"
 #include "platform/unicode/text_case.h"
-#include "request/dataset_adapter.h"
+#include "script/report_evaluator.h"
+#include "script/script.h"
 
 #include <algorithm>
 #include <array>
@@ -101,15 +101,14 @@ const ClassInfo& TvlxReport::StaticClass()
 
 TvlxReport::TvlxReport()
     : FDataSets(*this)
-    , FEvaluator(*this, FScript)
-    , FPreviewPages(std::make_unique<TvlxPreviewPages>(this))
-    , FEngine(std::make_unique<TvlxEngine>(*this, *FPreviewPages))
+    , FScript(std::make_unique<TsbScript>())
+    , FEvaluator(std::make_unique<TsbReportEvaluator>(*this, *FScript))
 {
-    FScript.SetInstanceOf(IsInstanceOf, nullptr);
-    FScript.SetHostObject(static_cast<const void*>(this));
+    FScript->SetInstanceOf(IsInstanceOf, nullptr);
+    FScript->SetHostObject(static_cast<const void*>(this));
     // The function library, the report classes and constants (registration modules).
     RegisterReportScriptModule();
-    FScript.AddRTTI();
+    FScript->AddRTTI();
     Clear();
 }
 
@@ -119,9 +118,20 @@ TvlxReport::~TvlxReport()
     TvlxComponent::Clear();
 }
 
+void TvlxReport::SetCurrentValue(const Variant& value)
+{
+    FEvaluator->SetValue(value);
+}
+
 void TvlxReport::SetEngine(std::unique_ptr<TvlxCustomEngine> engine)
 {
     FEngine = std::move(engine);
+}
+
+TvlxCustomPreviewPages& TvlxReport::PreviewPages() const
+{
+    if (!FEngine) throw Exception(String(NoEngineMessage));
+    return FEngine->PreviewPages();
 }
 
 void TvlxReport::SetParentReport(const String& name)
@@ -139,7 +149,7 @@ void TvlxReport::SetTerminated(bool value)
 {
     FTerminated = value;
     // A running program stops at its next statement.
-    if (value && FScript.ProgRunning() != nullptr) FScript.Flags().Exit = true;
+    if (value && FScript->ProgRunning() != nullptr) FScript->Flags().Exit = true;
 }
 
 void TvlxReport::Clear()
@@ -178,18 +188,18 @@ void TvlxReport::FillSysVariables()
 
 void TvlxReport::SetCurrentView(TvlxView* view)
 {
-    FEvaluator.SetSelf(static_cast<const Persistent*>(view));
+    FEvaluator->SetSelf(static_cast<const Persistent*>(view));
     FCurObject = view != nullptr ? view->Name() : String();
 }
 
 int32_t TvlxReport::StorePicture(TvlxPictureView& view)
 {
-    return FPreviewPages->AddPicture(view);
+    return FEngine ? FEngine->StorePicture(view) : -1;
 }
 
 Variant TvlxReport::Calc(StringView expr, TsbScript* script)
 {
-    return FEvaluator.Calc(expr, script);
+    return FEvaluator->Calc(expr, script);
 }
 
 // ---- Script events
@@ -199,14 +209,14 @@ void TvlxReport::DoNotifyEvent(const Persistent* obj, StringView eventName, bool
     if (eventName.empty()) return;
     if (!runAlways && !(FEngine && FEngine->Running())) return;
     Variant args[1] = {Variant::FromObject(obj)};
-    FScript.DoEvent(eventName, args);
+    FScript->DoEvent(eventName, args);
 }
 
 void TvlxReport::DoParamEvent(StringView eventName, std::span<Variant> params, bool runAlways)
 {
     if (eventName.empty()) return;
     if (!runAlways && !(FEngine && FEngine->Running())) return;
-    FScript.DoEvent(eventName, params);
+    FScript->DoEvent(eventName, params);
 }
 
 void TvlxReport::DoBeforePrint(TvlxReportComponent& c)

@@ -21,13 +21,12 @@
 #include "model/component.h"
 #include "model/custom_engine.h"
 #include "model/report_options.h"
+#include "model/report_variables.h"
 #include "model/styles.h"
 #include "model/view.h"
+#include "model/xml_serializer.h"
 #include "platform/component/string_list.h"
-#include "script/report_evaluator.h"
-#include "script/script.h"
-#include "template/report_variables.h"
-#include "template/xml_serializer.h"
+#include "script/report_host.h"
 
 #include <memory>
 #include <span>
@@ -36,7 +35,9 @@
 namespace vl {
 
 class TvlxDataSet;
-class TvlxPreviewPages;
+class TvlxCustomPreviewPages;
+class TsbReportEvaluator;
+class TsbScript;
 
 // The report's error list: kept sorted without regard to case; a text already present (without
 // case) is not added again, so a failing expression met in every row is listed once.
@@ -118,8 +119,8 @@ public:
     TvlxErrorList& Errors() { return FErrors; }
     TvlxReportDataSets& DataSets() { return FDataSets; }
     TvlxVariables& Variables() { return FVariables; }
-    TsbScript& Script() { return FScript; }
-    TsbReportEvaluator& Evaluator() { return FEvaluator; }
+    TsbScript& Script() { return *FScript; }
+    TsbReportEvaluator& Evaluator() { return *FEvaluator; }
     TvlxEngineOptions& EngineOptions() { return FEngineOptions; }
     TvlxReportOptions& ReportOptions() { return FReportOptions; }
     TvlxPreviewOptions& PreviewOptions() { return FPreviewOptions; }
@@ -127,10 +128,12 @@ public:
     // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#", "CopyName#".
     const StringList& SysVariables() const { return FSysVariables; }
 
-    // The prepared-page store: owned; the engine fills it, the export walks it.
-    TvlxPreviewPages& PreviewPages() const { return *FPreviewPages; }
-    // The band engine: owned; the report starts with the band engine over its store, and a
-    // host or test may put another in its place (nullptr: none).
+    // The prepared-page store of the engine: the engine fills it, the export walks it. Raises
+    // when the report has no engine.
+    TvlxCustomPreviewPages& PreviewPages() const;
+    // The band engine: owned; the report starts without one and is handed the band engine by
+    // whoever builds it (the request pipeline), so the model never names the engine (nullptr:
+    // none).
     TvlxCustomEngine* Engine() const { return FEngine.get(); }
     void SetEngine(std::unique_ptr<TvlxCustomEngine> engine);
 
@@ -239,7 +242,7 @@ public:
     // The view whose hooks run now becomes the script's Self and names its expressions' errors.
     void SetCurrentView(TvlxView* view) override;
     Variant CalcExpression(StringView expression) override { return Calc(expression); }
-    void SetCurrentValue(const Variant& value) override { FEvaluator.SetValue(value); }
+    void SetCurrentValue(const Variant& value) override;
     TvlxStyles* Styles() override { return &FStyles; }
     // A changed picture's image goes to the prepared-page store once; its rows refer to it.
     int32_t StorePicture(TvlxPictureView& view) override;
@@ -271,10 +274,9 @@ private:
     TvlxPreviewOptions FPreviewOptions;
     TvlxPrintOptions FPrintOptions;
     StringList FSysVariables;
-    TsbScript FScript;
-    TsbReportEvaluator FEvaluator;
-    // Declared before the engine, which refers to it until it goes.
-    std::unique_ptr<TvlxPreviewPages> FPreviewPages;
+    // Held by pointer so that the script engine's headers stay out of this one.
+    std::unique_ptr<TsbScript> FScript;
+    std::unique_ptr<TsbReportEvaluator> FEvaluator;
     std::unique_ptr<TvlxCustomEngine> FEngine;
     String FParentReport;
     ComponentLink<TvlxDataSet> FDataSet;

@@ -1,9 +1,9 @@
 // The report's dataset list and the dataset side of name resolution.
 #include "base/format.h"
+#include "model/dataset_adapter.h"
 #include "model/report.h"
 #include "model/resources.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
 
 namespace vl {
 

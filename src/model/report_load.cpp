@@ -1,9 +1,9 @@
 // Template loading and saving of the report: the report-level load with its kept options, the
 // data page, the report's own lists in the property data block, and the combined error.
 #include "base/exception.h"
+#include "model/prop_data.h"
 #include "model/report.h"
 #include "platform/component/class_registry.h"
-#include "template/prop_data.h"
 #include "template/xml_escape.h"
 
 #include <mutex>

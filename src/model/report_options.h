@@ -25,6 +25,7 @@ enum class TvlxSilentMode
 };
 inline constexpr std::array<StringView, 3> SilentModeNames{
     u"simMessageBoxes", u"simSilent", u"simReThrow"};
+static_assert(SilentModeNames.size() == static_cast<size_t>(TvlxSilentMode::simReThrow) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxSilentMode)
 {
     return SilentModeNames;
@@ -97,6 +98,7 @@ enum class TvlxZoomMode
 };
 inline constexpr std::array<StringView, 4> ZoomModeNames{
     u"zmDefault", u"zmWholePage", u"zmPageWidth", u"zmManyPages"};
+static_assert(ZoomModeNames.size() == static_cast<size_t>(TvlxZoomMode::zmManyPages) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxZoomMode)
 {
     return ZoomModeNames;
@@ -132,6 +134,7 @@ enum class TvlxPrintPages
     ppEven
 };
 inline constexpr std::array<StringView, 3> PrintPagesNames{u"ppAll", u"ppOdd", u"ppEven"};
+static_assert(PrintPagesNames.size() == static_cast<size_t>(TvlxPrintPages::ppEven) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxPrintPages)
 {
     return PrintPagesNames;
@@ -146,6 +149,7 @@ enum class TvlxPrintMode
 };
 inline constexpr std::array<StringView, 4> PrintModeNames{
     u"pmDefault", u"pmSplit", u"pmJoin", u"pmScale"};
+static_assert(PrintModeNames.size() == static_cast<size_t>(TvlxPrintMode::pmScale) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxPrintMode)
 {
     return PrintModeNames;

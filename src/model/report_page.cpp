@@ -9,11 +9,11 @@
 #include "base/variant.h"
 #include "model/band.h"
 #include "model/band_kinds.h"
+#include "model/dataset_adapter.h"
 #include "model/picture_view.h"
+#include "model/prop_data.h"
 #include "model/subreport.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
-#include "template/prop_data.h"
 
 #include <cmath>
 #include <utility>

@@ -11,8 +11,8 @@
 
 #include "model/page.h"
 #include "model/paper_size.h"
+#include "model/xml_serializer.h"
 #include "platform/component/string_list.h"
-#include "template/xml_serializer.h"
 
 #include <array>
 #include <memory>
@@ -31,6 +31,8 @@ enum class TPrinterOrientation
     poLandscape
 };
 inline constexpr std::array<StringView, 2> PrinterOrientationNames{u"poPortrait", u"poLandscape"};
+static_assert(PrinterOrientationNames.size() ==
+              static_cast<size_t>(TPrinterOrientation::poLandscape) + 1);
 constexpr std::span<const StringView> EnumNames(TPrinterOrientation)
 {
     return PrinterOrientationNames;
@@ -45,6 +47,7 @@ enum class TDuplexMode
 };
 inline constexpr std::array<StringView, 4> DuplexModeNames{
     u"dmNone", u"dmVertical", u"dmHorizontal", u"dmSimplex"};
+static_assert(DuplexModeNames.size() == static_cast<size_t>(TDuplexMode::dmSimplex) + 1);
 constexpr std::span<const StringView> EnumNames(TDuplexMode)
 {
     return DuplexModeNames;

@@ -2,9 +2,11 @@
 // afterwards and the combined error at the end.
 #include "base/exception.h"
 #include "base/format.h"
-#include "layout/preview_outline.h"
+#include "model/custom_outline.h"
 #include "model/picture_view.h"
 #include "model/report.h"
+#include "script/report_evaluator.h"
+#include "script/script.h"
 
 namespace vl {
 
@@ -12,11 +14,11 @@ bool TvlxReport::PrepareScript()
 {
     // The report's items carry the report as owner mark, the compiled program the script text.
     const void* programMark = &FScriptText;
-    FScript.ClearItems(this);
-    FScript.ClearItems(programMark);
+    FScript->ClearItems(this);
+    FScript->ClearItems(programMark);
     if (FEngine) FEngine->ClearNotifyList();
 
-    FScript.SetOwnerMark(this);
+    FScript->SetOwnerMark(this);
     const std::vector<TvlxComponent*> all = AllObjects();
     for (TvlxComponent* c : all) {
         c->IsDesigning = false;
@@ -25,27 +27,25 @@ bool TvlxReport::PrepareScript()
         // image an earlier run already stored (a run without DestroyForms keeps the views).
         if (auto* picture = dynamic_cast<TvlxPictureView*>(c)) picture->FPictureChanged = true;
         if (!c->Name().empty())
-            FScript.AddObject(c->Name(), static_cast<const Persistent*>(c), c->ClassType().Name());
+            FScript->AddObject(c->Name(), static_cast<const Persistent*>(c), c->ClassType().Name());
     }
-    FScript.AddObject(u"Report", static_cast<const Persistent*>(this), u"TvlxReport");
-    // Every script object is a Persistent; the outline arrives as the store's TvlxCustomOutline.
+    FScript->AddObject(u"Report", static_cast<const Persistent*>(this), u"TvlxReport");
     const Persistent* engine = FEngine ? FEngine->ScriptObject() : nullptr;
-    const Persistent* outline =
-        FEngine ? static_cast<const TvlxCustomOutline*>(FEngine->OutlineObject()) : nullptr;
-    FScript.AddObject(u"Engine", engine, TvlxCustomEngine::StaticClass().Name());
-    FScript.AddObject(u"Outline", outline, TvlxCustomOutline::StaticClass().Name());
-    FScript.SetOwnerMark(nullptr);
+    const Persistent* outline = FEngine ? &FEngine->Outline() : nullptr;
+    FScript->AddObject(u"Engine", engine, TvlxCustomEngine::StaticClass().Name());
+    FScript->AddObject(u"Outline", outline, TvlxCustomOutline::StaticClass().Name());
+    FScript->SetOwnerMark(nullptr);
 
     // Empties the expression cache and adds Value, Self, Get, Set and the macro functions.
-    FEvaluator.PrepareScript(FScriptLanguage);
+    FEvaluator->PrepareScript(FScriptLanguage);
 
-    FScript.SetLines(FScriptText.Text());
-    FScript.SetSyntaxType(FScriptLanguage);
-    FScript.SetOwnerMark(programMark);
-    const bool compiled = FScript.Compile();
-    FScript.SetOwnerMark(nullptr);
+    FScript->SetLines(FScriptText.Text());
+    FScript->SetSyntaxType(FScriptLanguage);
+    FScript->SetOwnerMark(programMark);
+    const bool compiled = FScript->Compile();
+    FScript->SetOwnerMark(nullptr);
     if (!compiled) {
-        FErrors.Add(Format(u"Script error at %s: %s", {FScript.ErrorPos(), FScript.ErrorMsg()}));
+        FErrors.Add(Format(u"Script error at %s: %s", {FScript->ErrorPos(), FScript->ErrorMsg()}));
         return false;
     }
     return true;
@@ -54,9 +54,9 @@ bool TvlxReport::PrepareScript()
 bool TvlxReport::RunReport()
 {
     if (!PrepareScript()) return false;
-    if (FScript.HasStatements()) FScript.Execute();
+    if (FScript->HasStatements()) FScript->Execute();
     if (FTerminated) return false;
-    if (!FEngine) throw Exception(u"The step \"band engine\" is not built yet");
+    if (!FEngine) throw Exception(String(NoEngineMessage));
     return FEngine->Run();
 }
 

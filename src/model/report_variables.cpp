@@ -1,10 +1,10 @@
 // The variable list with its categories.
-#include "template/report_variables.h"
+#include "model/report_variables.h"
 
+#include "model/xml_serializer.h"
 #include "platform/component/class_builder.h"
 #include "platform/unicode/text_case.h"
 #include "template/xml_document.h"
-#include "template/xml_serializer.h"
 
 namespace vl {
 

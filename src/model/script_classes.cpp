@@ -3,12 +3,12 @@
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "engine/engine.h"
-#include "layout/preview_pages.h"
 #include "model/band.h"
 #include "model/band_kinds.h"
 #include "model/component.h"
+#include "model/custom_outline.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/display_format.h"
 #include "model/font.h"
 #include "model/frame.h"
@@ -16,15 +16,15 @@
 #include "model/model_classes.h"
 #include "model/report.h"
 #include "model/report_page.h"
+#include "model/report_variables.h"
 #include "model/shape_view.h"
 #include "model/styles.h"
 #include "model/units.h"
 #include "model/view.h"
 #include "platform/component/class_registry.h"
 #include "platform/unicode/text_case.h"
-#include "request/dataset_adapter.h"
 #include "script/reflected_class.h"
-#include "template/report_variables.h"
+#include "script/report_evaluator.h"
 
 #include <array>
 #include <cmath>
@@ -458,19 +458,12 @@ void AddDataSetMembers(TsbScript& script)
 // ---- Engine and outline
 
 // The engine of an "Engine" member call that changes the run: only while the engine runs.
-TvlxEngine& RunningEngine(TsbMethodCall& call, StringView member)
+TvlxCustomEngine& RunningEngine(TsbMethodCall& call, StringView member)
 {
-    auto* engine = dynamic_cast<TvlxEngine*>(&ScriptInstance<TvlxCustomEngine>(call));
-    if (engine == nullptr || !engine->Running())
+    TvlxCustomEngine& engine = ScriptInstance<TvlxCustomEngine>(call);
+    if (!engine.Running())
         throw Exception(Format(u"Engine.%s can be called only while the report runs", {member}));
-    return *engine;
-}
-
-TvlxPreviewPages& StoreOf(TvlxEngine& engine)
-{
-    auto* store = dynamic_cast<TvlxPreviewPages*>(&engine.PreviewPages());
-    if (store == nullptr) throw Exception(u"The engine's page store keeps no anchors");
-    return *store;
+    return engine;
 }
 
 void AddEngineMembers(TsbScript& script)
@@ -479,7 +472,7 @@ void AddEngineMembers(TsbScript& script)
     cls.AddMethod(
         u"procedure AddAnchor(const Text: String)",
         [](TsbMethodCall& c) {
-            StoreOf(RunningEngine(c, u"AddAnchor")).AddAnchor(Text(c, 0));
+            RunningEngine(c, u"AddAnchor").AddAnchor(Text(c, 0));
             return Done();
         },
         nullptr);
@@ -500,16 +493,14 @@ void AddEngineMembers(TsbScript& script)
     cls.AddMethod(
         u"procedure ShowBand(Band: TvlxBand)",
         [](TsbMethodCall& c) {
-            TvlxEngine& engine = RunningEngine(c, u"ShowBand");
-            engine.ShowBand(ObjectArg<TvlxBand>(c, 0));
+            RunningEngine(c, u"ShowBand").ShowBand(ObjectArg<TvlxBand>(c, 0));
             return Done();
         },
         nullptr);
     cls.AddMethod(
         u"procedure StopReport",
         [](TsbMethodCall& c) {
-            TvlxCustomEngine& engine = ScriptInstance<TvlxCustomEngine>(c);
-            if (auto* e = dynamic_cast<TvlxEngine*>(&engine)) e->StopReport();
+            ScriptInstance<TvlxCustomEngine>(c).StopReport();
             return Done();
         },
         nullptr);
@@ -520,9 +511,7 @@ void AddEngineMembers(TsbScript& script)
     cls.AddMethod(
         u"function GetAnchorPage(const Text: String): Integer",
         [](TsbMethodCall& c) {
-            auto* engine = dynamic_cast<TvlxEngine*>(&ScriptInstance<TvlxCustomEngine>(c));
-            if (engine == nullptr) return Variant(int32_t(1));
-            return Variant(StoreOf(*engine).GetAnchorPage(Text(c, 0)));
+            return Variant(ScriptInstance<TvlxCustomEngine>(c).GetAnchorPage(Text(c, 0)));
         },
         nullptr);
 
@@ -533,7 +522,8 @@ void AddEngineMembers(TsbScript& script)
             // The entry stands at the engine's current position, as the engine's own entries do.
             double top = 0;
             if (const void* host = c.Script.HostObject())
-                top = static_cast<const TvlxReport*>(host)->PreviewPages().Host()->CurY();
+                if (const TvlxCustomEngine* engine = static_cast<const TvlxReport*>(host)->Engine())
+                    top = engine->CurY();
             ScriptInstance<TvlxCustomOutline>(c).AddItem(Text(c, 0),
                                                          static_cast<int32_t>(std::nearbyint(top)));
             return Done();

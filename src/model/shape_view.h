@@ -23,6 +23,7 @@ inline constexpr std::array<StringView, 7> ShapeKindNames{u"skRectangle",
                                                           u"skDiamond",
                                                           u"skDiagonal1",
                                                           u"skDiagonal2"};
+static_assert(ShapeKindNames.size() == static_cast<size_t>(TvlxShapeKind::skDiagonal2) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxShapeKind)
 {
     return ShapeKindNames;

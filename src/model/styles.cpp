@@ -3,10 +3,10 @@
 
 #include "model/memo_view.h"
 #include "model/resources.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_builder.h"
 #include "platform/unicode/text_case.h"
 #include "template/xml_document.h"
-#include "template/xml_serializer.h"
 
 namespace vl {
 

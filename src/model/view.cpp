@@ -1,12 +1,12 @@
 // Views: shared properties, data binding, the engine hooks and drawing of fill and frame.
 #include "model/view.h"
 
-#include "layout/text_layout.h"
 #include "model/bracket_scan.h"
+#include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
+#include "text/text_layout.h"
 
 #include <algorithm>
 #include <cmath>

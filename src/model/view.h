@@ -39,6 +39,7 @@ enum class TvlxShiftMode
 };
 inline constexpr std::array<StringView, 3> ShiftModeNames{
     u"smDontShift", u"smAlways", u"smWhenOverlapped"};
+static_assert(ShiftModeNames.size() == static_cast<size_t>(TvlxShiftMode::smWhenOverlapped) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxShiftMode)
 {
     return ShiftModeNames;
@@ -53,6 +54,7 @@ enum class TvlxStretchMode
 };
 inline constexpr std::array<StringView, 3> StretchModeNames{
     u"smDontStretch", u"smActualHeight", u"smMaxHeight"};
+static_assert(StretchModeNames.size() == static_cast<size_t>(TvlxStretchMode::smMaxHeight) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxStretchMode)
 {
     return StretchModeNames;
@@ -78,6 +80,7 @@ inline constexpr std::array<StringView, 8> BrushStyleNames{u"bsSolid",
                                                            u"bsBDiagonal",
                                                            u"bsCross",
                                                            u"bsDiagCross"};
+static_assert(BrushStyleNames.size() == static_cast<size_t>(TBrushStyle::bsDiagCross) + 1);
 constexpr std::span<const StringView> EnumNames(TBrushStyle)
 {
     return BrushStyleNames;

@@ -1,11 +1,11 @@
 // Template XML <-> report objects through class descriptions.
-#include "template/xml_serializer.h"
+#include "model/xml_serializer.h"
 
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_text.h"
+#include "model/prop_data.h"
 #include "platform/component/string_list.h"
-#include "template/prop_data.h"
 #include "template/xml_document.h"
 #include "template/xml_escape.h"
 

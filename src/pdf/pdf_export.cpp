@@ -4,12 +4,12 @@
 
 #include "base/exception.h"
 #include "base/limits.h"
-#include "layout/preview_pages.h"
 #include "model/report.h"
 #include "model/resources.h"
 #include "pdf/md5.h"
 #include "pdf/report_navigation.h"
 #include "platform/component/class_builder.h"
+#include "store/preview_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,8 +210,10 @@ bool TvlxPDFExport::Start()
 void TvlxPDFExport::TakeReportNavigation()
 {
     auto* report = dynamic_cast<TvlxReport*>(Report());
-    if (report == nullptr) return;
-    TvlxPreviewPages& pages = report->PreviewPages();
+    if (report == nullptr || report->Engine() == nullptr) return;
+    auto* store = dynamic_cast<TvlxPreviewPages*>(&report->PreviewPages());
+    if (store == nullptr) return;
+    TvlxPreviewPages& pages = *store;
     if (FOutline) FOutlineItems = OutlineItemsOf(pages.Outline());
     FReportAnchors = std::make_unique<PreviewAnchorSource>(pages);
     FAnchors = FReportAnchors.get();

@@ -15,13 +15,13 @@
 
 #include "base/string.h"
 #include "model/font.h"
-#include "pdf/export_filter.h"
 #include "pdf/page_content.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/security.h"
 #include "platform/clock.h"
 #include "platform/component/enum_set.h"
+#include "store/export_filter.h"
 
 #include <array>
 #include <memory>
@@ -35,6 +35,7 @@ class TvlxView;
 
 inline constexpr std::array<StringView, 4> PDFEncBitNames{
     u"ePrint", u"eModify", u"eCopy", u"eAnnot"};
+static_assert(PDFEncBitNames.size() == static_cast<size_t>(TvlxPDFEncBits::eAnnot) + 1);
 constexpr std::span<const StringView> EnumNames(TvlxPDFEncBits)
 {
     return PDFEncBitNames;

@@ -1,9 +1,9 @@
 #include "pdf/report_navigation.h"
 
 #include "base/limits.h"
-#include "layout/page_list.h"
-#include "layout/preview_outline.h"
-#include "layout/preview_pages.h"
+#include "store/page_list.h"
+#include "store/preview_outline.h"
+#include "store/preview_pages.h"
 #include "template/xml_document.h"
 
 namespace vl {

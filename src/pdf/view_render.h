@@ -6,9 +6,9 @@
 #pragma once
 
 #include "base/string.h"
-#include "layout/text_layout.h"
 #include "model/font.h"
 #include "pdf/page_content.h"
+#include "text/text_layout.h"
 
 #include <string>
 

@@ -3,8 +3,9 @@
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "layout/preview_pages.h"
+#include "engine/engine.h"
 #include "platform/component/class_registry.h"
+#include "store/preview_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,7 @@ TReportGenerator::TReportGenerator()
     SetName(u"ReportGenerator");
 
     FReport = std::make_unique<TvlxReport>();
+    FReport->SetEngine(std::make_unique<TvlxEngine>(*FReport));
     InsertComponent(FReport.get());
     FReport->SetName(u"vlxReport1");
     // The report's stored settings: preparation errors end the run.

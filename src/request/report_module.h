@@ -13,11 +13,11 @@
 #pragma once
 
 #include "base/stream.h"
+#include "model/dataset_adapter.h"
 #include "model/report.h"
 #include "pdf/pdf_export.h"
 #include "platform/component/component.h"
 #include "platform/table/client_data_set.h"
-#include "request/dataset_adapter.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 // The export filter base and the process-wide list of filters.
-#include "pdf/export_filter.h"
+#include "store/export_filter.h"
 
 #include "platform/component/class_builder.h"
 

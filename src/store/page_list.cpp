@@ -1,5 +1,5 @@
 // The page list of an export.
-#include "layout/page_list.h"
+#include "store/page_list.h"
 
 #include "base/exception.h"
 #include "base/format.h"

@@ -1,5 +1,5 @@
 // The alias dictionary of the prepared-page store.
-#include "layout/preview_dictionary.h"
+#include "store/preview_dictionary.h"
 
 #include "platform/unicode/text_case.h"
 

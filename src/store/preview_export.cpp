@@ -1,8 +1,6 @@
 // Walking the prepared pages for an export filter: page list, page background, header and footer
 // suppression, and the error report of a failed walk.
 #include "base/date_time.h"
-#include "layout/page_list.h"
-#include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/memo_view.h"
@@ -11,9 +9,11 @@
 #include "model/report_page.h"
 #include "model/resources.h"
 #include "model/units.h"
-#include "pdf/export_filter.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/clock.h"
+#include "store/export_filter.h"
+#include "store/page_list.h"
+#include "store/preview_pages.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 // The outline of a prepared report over the store's "outline" element.
-#include "layout/preview_outline.h"
+#include "store/preview_outline.h"
 
 #include "base/number_text.h"
-#include "platform/component/class_builder.h"
 #include "template/xml_document.h"
 
 #include <vector>
@@ -29,13 +28,6 @@ std::vector<TvlxXMLItem*> Flatten(TvlxXMLItem& root)
 }
 
 } // namespace
-
-const ClassInfo& TvlxCustomOutline::StaticClass()
-{
-    static const ClassInfo info =
-        DescribeClass<TvlxCustomOutline, Persistent>(u"TvlxCustomOutline").Build();
-    return info;
-}
 
 TvlxOutline::TvlxOutline(TvlxXMLItem& root, const int32_t& curPage)
     : FRoot(root)

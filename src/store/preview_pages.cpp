@@ -1,18 +1,18 @@
 // The prepared-page store: filling it during a run (source pages, pages, objects, anchors,
 // logical page numbers, passes, cut and paste).
-#include "layout/preview_pages.h"
+#include "store/preview_pages.h"
 
 #include "base/number_text.h"
-#include "layout/preview_pages_internal.h"
 #include "model/band.h"
 #include "model/band_kinds.h"
 #include "model/picture_view.h"
 #include "model/report.h"
+#include "model/xml_serializer.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_registry.h"
 #include "platform/unicode/text_case.h"
+#include "store/preview_pages_internal.h"
 #include "template/xml_document.h"
-#include "template/xml_serializer.h"
 
 #include <algorithm>
 #include <cmath>

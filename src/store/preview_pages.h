@@ -25,9 +25,9 @@
 #include "base/exception.h"
 #include "base/stream.h"
 #include "base/string.h"
-#include "layout/preview_dictionary.h"
-#include "layout/preview_outline.h"
 #include "model/component.h"
+#include "store/preview_dictionary.h"
+#include "store/preview_outline.h"
 #include "template/xml_document.h"
 
 #include <cstdint>

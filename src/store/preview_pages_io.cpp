@@ -1,15 +1,15 @@
 // Saving and loading the prepared-page store, and editing whole output pages.
 #include "base/number_text.h"
 #include "base/stream.h"
-#include "layout/preview_pages.h"
-#include "layout/preview_pages_internal.h"
+#include "model/prop_data.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/units.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_registry.h"
 #include "platform/unicode/text_case.h"
-#include "template/prop_data.h"
-#include "template/xml_serializer.h"
+#include "store/preview_pages.h"
+#include "store/preview_pages_internal.h"
 
 #include <algorithm>
 #include <unordered_map>

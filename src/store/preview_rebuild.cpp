@@ -1,13 +1,13 @@
 // Reading an output page back from the store: source copies plus stored differences become real
 // objects again, kept in a small most-recently-used cache.
 #include "base/number_text.h"
-#include "layout/preview_pages.h"
-#include "layout/preview_pages_internal.h"
 #include "model/picture_view.h"
 #include "model/report.h"
 #include "model/report_page.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_registry.h"
-#include "template/xml_serializer.h"
+#include "store/preview_pages.h"
+#include "store/preview_pages_internal.h"
 
 #include <algorithm>
 #include <cmath>

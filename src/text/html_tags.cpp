@@ -1,6 +1,6 @@
 // Tag parsing of memo lines: recognised tags leave the text and change the formatting state;
 // every other character gets a record of that state.
-#include "layout/html_tags.h"
+#include "text/html_tags.h"
 
 #include "platform/unicode/text_case.h"
 

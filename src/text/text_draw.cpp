@@ -1,8 +1,8 @@
 // Drawing wrapped memo lines onto a raster surface: every line keeps its 600 dpi width and the
 // block its 600 dpi height (Wysiwyg), at any rotation.
-#include "layout/text_layout.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/fonts/font_lookup.h"
+#include "text/text_layout.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,8 +1,8 @@
 // Measuring and wrapping of memo text at 600 dpi, heights and widths, and the cut at a page end.
-#include "layout/text_layout.h"
+#include "text/text_layout.h"
 
-#include "layout/word_break.h"
 #include "platform/fonts/font_lookup.h"
+#include "text/word_break.h"
 
 #include <algorithm>
 #include <cmath>

@@ -24,8 +24,8 @@
 #pragma once
 
 #include "base/string.h"
-#include "layout/html_tags.h"
 #include "platform/canvas/int_rect.h"
+#include "text/html_tags.h"
 
 #include <array>
 #include <cstdint>

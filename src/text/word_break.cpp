@@ -1,6 +1,6 @@
 // Break positions from four fixed letter classes. The classes are the strings the program has
 // always stored, kept exactly: letters outside them never give a break.
-#include "layout/word_break.h"
+#include "text/word_break.h"
 
 #include "platform/unicode/text_case.h"
 

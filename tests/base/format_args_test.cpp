@@ -1,5 +1,6 @@
 #include "base/exception.h"
 #include "base/format_args.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ std::string Fmt(const char* picture, std::initializer_list<Variant> args)
 
 std::string ErrorOf(const char* picture, std::initializer_list<Variant> args)
 {
-    try {
-        Fmt(picture, args);
-        return "";
-    } catch (const Exception& e) {
-        return std::string(e.ClassName()) + ": " + e.what();
-    }
+    return ErrorLineOf([&] { Fmt(picture, args); });
 }
 
 } // namespace

@@ -121,10 +121,34 @@ def check_pdf(path, expect, problems):
         if sizes != expect["page_sizes"]:
             problems.append(f"page sizes: expected {expect['page_sizes']}, pdfinfo says {sizes}")
     if expect.get("fonts_embedded"):
-        fonts = subprocess.run(["pdffonts", path], capture_output=True, text=True).stdout
-        for line in fonts.splitlines()[2:]:
-            if " no " in line.split("  ", 1)[-1][:60] and "emb" not in line:
-                problems.append(f"font not embedded: {line}")
+        fonts = pdffonts_rows(path)
+        if not fonts:
+            problems.append("fonts_embedded: pdffonts lists no fonts")
+        for row in fonts:
+            if row.get("emb") != "yes":
+                problems.append(f"font not embedded: {row}")
+
+
+def pdffonts_rows(path):
+    """pdffonts' table as one dict per font, columns cut where its dashed rule has its gaps (a
+    font name may hold spaces, so splitting on blanks would misread it)."""
+    lines = subprocess.run(["pdffonts", path], capture_output=True, text=True).stdout.splitlines()
+    if len(lines) < 2:
+        return []
+    spans, start = [], None
+    for i, ch in enumerate(lines[1] + " "):
+        if ch == "-" and start is None:
+            start = i
+        elif ch != "-" and start is not None:
+            spans.append((start, i))
+            start = None
+    names = [lines[0][a:b].strip() for a, b in spans]
+    names[-1] = lines[0][spans[-1][0]:].strip()  # "object ID" runs past its rule
+    rows = []
+    for line in lines[2:]:
+        cells = [line[a:b].strip() for a, b in spans[:-1]] + [line[spans[-1][0]:].strip()]
+        rows.append(dict(zip(names, cells)))
+    return rows
 
 
 def run_case(binary, case, tmp):
@@ -163,6 +187,13 @@ def run_case(binary, case, tmp):
             problems.append("output file was not created")
         elif os.path.getsize(out_path) != 0:
             problems.append("output file is not empty")
+    elif expect.get("output_file") == "pdf":
+        if not os.path.exists(out_path) or os.path.getsize(out_path) == 0:
+            problems.append("output file is missing or empty")
+        else:
+            qpdf = subprocess.run(["qpdf", "--check", out_path], capture_output=True, text=True)
+            if qpdf.returncode != 0:
+                problems.append(f"output file is no sound PDF: {qpdf.stdout[-300:]}")
     pdf = expect.get("pdf")
     if pdf is not None:
         path = out_path

@@ -3,19 +3,20 @@
 #include "engine/aggregate_scan_internal.h"
 #include "engine/aggregates.h"
 #include "engine/engine.h"
-#include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/memo_view.h"
 #include "model/model_classes.h"
+#include "model/prop_data.h"
 #include "model/report.h"
 #include "platform/component/class_builder.h"
 #include "platform/component/class_registry.h"
-#include "request/dataset_adapter.h"
 #include "request/report_module.h"
 #include "request/request_binding.h"
 #include "request/table_builder.h"
-#include "template/prop_data.h"
+#include "store/preview_pages.h"
+#include "support/report_run.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -188,58 +189,34 @@ std::string Band(const std::string& cls,
            ">";
 }
 
-class AggregatesTest : public ::testing::Test
+class AggregatesTest : public ReportRunFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterModelClasses(ClassRegistry::Global());
+        UseTables(Data);
         ClassRegistry::Global().Register(TestHider::StaticClass());
-        auto document = JsonDocument::Parse(Data);
-        Tables = BuildTables(document->Root().GetObject(), 8000);
-        RegisterTables(Generator, Tables);
         Generator.Mapiraj(u"Customers", u"id", u"customer_id", u"Orders");
-        Report().EngineOptions().NewSilentMode = TvlxSilentMode::simReThrow;
     }
-
-    TvlxReport& Report() { return Generator.vlxReport1(); }
 
     void Load(const std::string& bands,
               const std::string& pageAttrs = "PaperHeight=\"100\"",
               const std::string& reportAttrs = "")
     {
-        const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TvlxReport " +
-            reportAttrs + " PropData=\"" +
-            ListBlock(u"Datasets",
-                      {u"DataSet=\"Nums\" DataSetName=\"Nums\"",
-                       u"DataSet=\"Gaps\" DataSetName=\"Gaps\"",
-                       u"DataSet=\"Customers\" DataSetName=\"Customers\"",
-                       u"DataSet=\"Orders\" DataSetName=\"Orders\""}) +
-            "\"><TvlxReportPage Name=\"Page1\" PaperWidth=\"100\" " + pageAttrs + ">" + bands +
-            "</TvlxReportPage></TvlxReport>";
-        MemoryStream stream;
-        stream.Write(xml);
-        stream.SetPosition(0);
-        Report().LoadFromStream(stream);
-    }
-
-    // Prepares the report: "" on success, else the error text.
-    std::string Prepare()
-    {
-        try {
-            Report().PrepareReport();
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return {};
+        LoadReport("<TvlxReportPage Name=\"Page1\" PaperWidth=\"100\" " + pageAttrs + ">" + bands +
+                       "</TvlxReportPage>",
+                   {u"DataSet=\"Nums\" DataSetName=\"Nums\"",
+                    u"DataSet=\"Gaps\" DataSetName=\"Gaps\"",
+                    u"DataSet=\"Customers\" DataSetName=\"Customers\"",
+                    u"DataSet=\"Orders\" DataSetName=\"Orders\""},
+                   reportAttrs);
     }
 
     // The printed texts of the views named with `prefix`, page by page: "Name=Text ...".
     std::vector<std::string> Printed(const std::string& prefix = "T")
     {
         std::vector<std::string> pages;
-        TvlxPreviewPages& store = Report().PreviewPages();
+        TvlxPreviewPages& store = Store();
         for (int32_t i = 0; i < store.Count(); ++i) {
             std::string line;
             for (TvlxComponent* obj : store.Page(i)->AllObjects()) {
@@ -255,9 +232,6 @@ protected:
         }
         return pages;
     }
-
-    std::vector<BuiltTable> Tables;
-    TReportGenerator Generator;
 };
 
 const std::string NumsBand = Band("MasterData",

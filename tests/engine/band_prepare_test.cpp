@@ -3,11 +3,11 @@
 #include "base/limits.h"
 #include "engine/engine.h"
 #include "engine/shift_tree.h"
-#include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/memo_view.h"
 #include "model/model_classes.h"
+#include "model/prop_data.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/units.h"
@@ -16,7 +16,8 @@
 #include "request/report_module.h"
 #include "request/request_binding.h"
 #include "request/table_builder.h"
-#include "template/prop_data.h"
+#include "store/preview_pages.h"
+#include "support/report_run.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -76,20 +77,8 @@ public:
     bool FAdd = false;
 };
 
-const char* Tables = R"({
+const char* SalesTables = R"({
   "Sales":{"fields":[["g","string"],["n","number"]],"data":[["A",1],["A",2],["B",3]]}})";
-
-std::string DataSetsBlock()
-{
-    PropDataWriter writer;
-    writer.WriteName(u"Datasets");
-    writer.WriteListBegin();
-    writer.WriteListBegin();
-    writer.WriteWideString(u"DataSet=\"Sales\" DataSetName=\"Sales\"");
-    writer.WriteListEnd();
-    writer.WriteListEnd();
-    return ToUtf8(BytesToHex(writer.Bytes()));
-}
 
 // A text view element; `attrs` adds attributes.
 std::string Memo(const std::string& name,
@@ -154,23 +143,16 @@ struct Placed
     std::string Text;
 };
 
-class BandPrepareTest : public ::testing::Test
+class BandPrepareTest : public ReportRunFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterModelClasses(ClassRegistry::Global());
+        UseTables(SalesTables);
         ClassRegistry::Global().Register(TestTemporaryView::StaticClass());
         ClassRegistry::Global().Register(TestAdder::StaticClass());
-        auto document = JsonDocument::Parse(Tables);
-        Built = BuildTables(document->Root().GetObject(), 8000);
-        RegisterTables(Generator, Built);
-        Report().EngineOptions().NewSilentMode = TvlxSilentMode::simReThrow;
         Seen.clear();
     }
-
-    TvlxReport& Report() { return Generator.vlxReport1(); }
-    TvlxPreviewPages& Store() { return Report().PreviewPages(); }
 
     // A report of one page, 100 mm wide, without margins, holding `bands`.
     void
@@ -181,25 +163,7 @@ protected:
                       sizeof page,
                       "<TvlxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"%g\">",
                       paperHeightMm);
-        const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
-                                "<TvlxReport " +
-                                reportAttrs + " PropData=\"" + DataSetsBlock() + "\">" + page +
-                                bands + "</TvlxReportPage></TvlxReport>";
-        MemoryStream stream;
-        stream.Write(xml);
-        stream.SetPosition(0);
-        Report().LoadFromStream(stream);
-    }
-
-    // Prepares the report; the error message, "" on success.
-    std::string Prepare()
-    {
-        try {
-            Report().PrepareReport();
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return {};
+        LoadReport(page + bands + "</TvlxReportPage>", AllTables(), reportAttrs);
     }
 
     // Every stored copy of the object named `name`, in page and placing order.
@@ -238,9 +202,6 @@ protected:
         auto* memo = static_cast<TvlxCustomMemoView*>(Report().FindObject(u"Measured"));
         return memo->CalcHeight();
     }
-
-    std::vector<BuiltTable> Built;
-    TReportGenerator Generator;
 };
 
 // A band printed once (a one-record data band) holding `objects`.

@@ -5,11 +5,10 @@
 #include "base/exception.h"
 #include "engine/band_tree.h"
 #include "engine/engine.h"
-#include "layout/preview_outline.h"
-#include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/model_classes.h"
+#include "model/prop_data.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "platform/component/class_builder.h"
@@ -17,7 +16,9 @@
 #include "request/report_module.h"
 #include "request/request_binding.h"
 #include "request/table_builder.h"
-#include "template/prop_data.h"
+#include "store/preview_outline.h"
+#include "store/preview_pages.h"
+#include "support/report_run.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -128,23 +129,16 @@ inline std::string Data(const std::string& cls,
                 "Source=\"" + source + "\" Field=\"" + field + "\"");
 }
 
-class EngineTest : public ::testing::Test
+class EngineTest : public ReportRunFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterModelClasses(ClassRegistry::Global());
+        UseTables(Shop);
         ClassRegistry::Global().Register(TestProbe::StaticClass());
-        auto document = JsonDocument::Parse(Shop);
-        Tables = BuildTables(document->Root().GetObject(), 8000);
-        RegisterTables(Generator, Tables);
         Generator.Mapiraj(u"Customers", u"id", u"customer_id", u"Orders");
-        Report().EngineOptions().NewSilentMode = TvlxSilentMode::simReThrow;
         ProbeLog.clear();
     }
-
-    TvlxReport& Report() { return Generator.vlxReport1(); }
-    TvlxPreviewPages& Store() { return Report().PreviewPages(); }
 
     // Loads a report of one page holding `bands`; `pageAttrs` and `reportAttrs` are added to
     // the page's and the report's elements.
@@ -166,31 +160,13 @@ protected:
     // Loads a report holding the page elements `pages`.
     void LoadPages(const std::string& pages, const std::string& reportAttrs = "")
     {
-        const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TvlxReport " +
-            reportAttrs + " PropData=\"" +
-            ListBlock(u"Datasets",
-                      {u"DataSet=\"Customers\" DataSetName=\"Customers\"",
-                       u"DataSet=\"Orders\" DataSetName=\"Orders\"",
-                       u"DataSet=\"Empty\" DataSetName=\"Empty\"",
-                       u"DataSet=\"Sales\" DataSetName=\"Sales\"",
-                       u"DataSet=\"Items\" DataSetName=\"Items\""}) +
-            "\">" + pages + "</TvlxReport>";
-        MemoryStream stream;
-        stream.Write(xml);
-        stream.SetPosition(0);
-        Report().LoadFromStream(stream);
-    }
-
-    // Prepares the report; the error message, "" on success.
-    std::string Prepare()
-    {
-        try {
-            Report().PrepareReport();
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return {};
+        LoadReport(pages,
+                   {u"DataSet=\"Customers\" DataSetName=\"Customers\"",
+                    u"DataSet=\"Orders\" DataSetName=\"Orders\"",
+                    u"DataSet=\"Empty\" DataSetName=\"Empty\"",
+                    u"DataSet=\"Sales\" DataSetName=\"Sales\"",
+                    u"DataSet=\"Items\" DataSetName=\"Items\""},
+                   reportAttrs);
     }
 
     std::string Log() const
@@ -236,9 +212,6 @@ protected:
         };
         return walk(walk, outline.Root());
     }
-
-    std::vector<BuiltTable> Tables;
-    TReportGenerator Generator;
 };
 
 } // namespace vl::enginetest

@@ -4,7 +4,6 @@
 
 #include "base/exception.h"
 #include "base/stream.h"
-#include "layout/preview_pages.h"
 #include "model/memo_view.h"
 #include "model/model_classes.h"
 #include "model/report.h"
@@ -12,7 +11,8 @@
 #include "request/report_module.h"
 #include "request/request_binding.h"
 #include "request/table_builder.h"
-#include "support/report_fixtures.h"
+#include "store/preview_pages.h"
+#include "support/report_run.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,47 +21,11 @@
 
 namespace vl {
 
-class ReportRunTest : public ::testing::Test
+class ReportRunTest : public ReportRunFixture
 {
 protected:
-    // `tables` is the request's "datasets" object; every table becomes a report dataset.
-    void UseTables(const char* tables)
-    {
-        RegisterModelClasses(ClassRegistry::Global());
-        auto document = JsonDocument::Parse(tables);
-        Tables = BuildTables(document->Root().GetObject(), 8000);
-        RegisterTables(Generator, Tables);
-        Report().EngineOptions().NewSilentMode = TvlxSilentMode::simReThrow;
-        for (const BuiltTable& table : Tables)
-            DataSetNames.push_back(u"DataSet=\"" + table.Name + u"\" DataSetName=\"" + table.Name +
-                                   u"\"");
-    }
-
-    TvlxReport& Report() { return Generator.vlxReport1(); }
-    TvlxPreviewPages& Store() { return Report().PreviewPages(); }
-
-    // Loads a report holding `pages` (TvlxReportPage elements).
-    void Load(const std::string& pages)
-    {
-        const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TvlxReport PropData=\"" +
-            ListBlock(u"Datasets", DataSetNames) + "\">" + pages + "</TvlxReport>";
-        MemoryStream stream;
-        stream.Write(xml);
-        stream.SetPosition(0);
-        Report().LoadFromStream(stream);
-    }
-
-    // Prepares the report; the error message, "" on success.
-    std::string Prepare()
-    {
-        try {
-            Report().PrepareReport();
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return {};
-    }
+    // Loads a report holding `pages` (TvlxReportPage elements) over every table.
+    void Load(const std::string& pages) { LoadReport(pages, AllTables()); }
 
     // The text views of output page `index` in storing order: "text@left,top", positions
     // rounded to whole pixels and absolute on the page.
@@ -95,10 +59,6 @@ protected:
         }
         return out;
     }
-
-    std::vector<BuiltTable> Tables;
-    std::vector<String> DataSetNames;
-    TReportGenerator Generator;
 };
 
 // A text view element.

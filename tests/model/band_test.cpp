@@ -1,10 +1,11 @@
 #include "base/exception.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(TvlxBand, SubclassesOfATableClassTakeItsNumber)
 
 struct ChildChain
 {
-    TvlxReport Report;
+    EngineReport Report;
     TvlxReportPage* Page = TvlxComponent::Create<TvlxReportPage>(&Report);
     TvlxMasterData* Data = TvlxComponent::Create<TvlxMasterData>(Page);
     TvlxChild* A = TvlxComponent::Create<TvlxChild>(Page);
@@ -175,7 +176,7 @@ TEST(TvlxDataBand, RowCountDrivesTheVirtualDataSet)
 
 TEST(TvlxDataBand, DataSetLinkEmptiesWhenTheAdapterGoes)
 {
-    TvlxReport report;
+    EngineReport report;
     auto* page = TvlxComponent::Create<TvlxReportPage>(&report);
     auto* band = TvlxComponent::Create<TvlxMasterData>(page);
     auto adapter = std::make_unique<TvlxUserDataSet>();

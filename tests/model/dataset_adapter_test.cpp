@@ -1,10 +1,12 @@
 #include "base/exception.h"
+#include "model/dataset_adapter.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
 #include "request/report_module.h"
 #include "request/request_binding.h"
 #include "request/table_builder.h"
-#include "template/xml_serializer.h"
+#include "support/expect_error.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,18 +21,6 @@ std::vector<BuiltTable> Tables(const std::string& datasetsJson)
     auto document = JsonDocument::Parse(datasetsJson);
     if (!document) throw std::runtime_error("bad test JSON: " + datasetsJson);
     return BuildTables(document->Root().GetObject(), 8000);
-}
-
-// The message `fn` fails with, "" when it succeeds.
-template <class Fn>
-std::string ErrorOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return std::string(e.ClassName()) + ": " + e.what();
-    }
-    return "";
 }
 
 std::string Text(const Variant& v)
@@ -353,7 +343,7 @@ TEST(DatasetAdapter, LinkErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Error);
         Module m(Shop);
-        EXPECT_EQ(ErrorOf([&] {
+        EXPECT_EQ(ErrorLineOf([&] {
                       m.Generator.Mapiraj(
                           U(c.Master), U(c.MasterField), U(c.DetailField), U(c.Detail));
                   }).substr(0, c.Error.size()),
@@ -389,7 +379,7 @@ TEST(DatasetAdapter, TableNamesRefused)
         Module m(Shop);
         const size_t adapters = GlobalDataSets().size();
         TClientDataSet& table = *m.BuiltTables[0].Table;
-        EXPECT_EQ(ErrorOf([&] { m.Generator.DodajTablicu(&table, U(c.Name)); }), c.Error);
+        EXPECT_EQ(ErrorLineOf([&] { m.Generator.DodajTablicu(&table, U(c.Name)); }), c.Error);
         const bool added = c.Error.empty();
         EXPECT_EQ(GlobalDataSets().size(), adapters + (added ? 1 : 0));
         if (added) {
@@ -494,7 +484,7 @@ TEST(DatasetAdapter, LookupByUserName)
     Module m(Shop);
     TvlxDBDataset& orders = m.Adapter(u"Orders");
     TvlxReport& report = m.Generator.vlxReport1();
-    TvlxReport otherReport;
+    EngineReport otherReport;
     auto& foreign = *TvlxComponent::Create<TvlxDBDataset>(&otherReport);
     foreign.SetUserName(u"Foreign");
     auto& own = *TvlxComponent::Create<TvlxDBDataset>(&report);
@@ -517,7 +507,7 @@ TEST(DatasetAdapter, NameAndUserName)
     ds.SetName(u"Second"); // a user name once set stays
     EXPECT_EQ(ToUtf8(ds.UserName()), "First");
     for (StringView blank : {u"", u"   ", u"\t"}) {
-        EXPECT_EQ(ErrorOf([&] { ds.SetUserName(String(blank)); }),
+        EXPECT_EQ(ErrorLineOf([&] { ds.SetUserName(String(blank)); }),
                   "Exception: Invalid property value");
     }
     EXPECT_EQ(ToUtf8(ds.UserName()), "First");
@@ -546,9 +536,10 @@ TEST(DatasetAdapter, NotConnectedAndForgottenTables)
 {
     TvlxDBDataset ds;
     ds.SetName(u"Loose");
-    EXPECT_EQ(ErrorOf([&] { ds.Initialize(); }),
+    EXPECT_EQ(ErrorLineOf([&] { ds.Initialize(); }),
               "Exception: DataSet Loose is not connected to data");
-    EXPECT_EQ(ErrorOf([&] { ds.First(); }), "Exception: DataSet Loose is not connected to data");
+    EXPECT_EQ(ErrorLineOf([&] { ds.First(); }),
+              "Exception: DataSet Loose is not connected to data");
 
     // A table that goes first is forgotten, hooks and all.
     auto tables = Tables(Shop);
@@ -557,7 +548,7 @@ TEST(DatasetAdapter, NotConnectedAndForgottenTables)
     ds.First();
     tables.clear();
     EXPECT_EQ(ds.GetDataSet(), nullptr);
-    EXPECT_EQ(ErrorOf([&] { ds.Initialize(); }),
+    EXPECT_EQ(ErrorLineOf([&] { ds.Initialize(); }),
               "Exception: DataSet Loose is not connected to data");
 }
 
@@ -631,7 +622,7 @@ TEST(DatasetAdapter, BlobsIntoListsAndStreams)
 TEST(DatasetAdapter, TemplatesLoadAdapterProperties)
 {
     RegisterDataClasses(ClassRegistry::Global());
-    TvlxReport report;
+    EngineReport report;
     TvlxXMLSerializer serializer;
     TvlxComponent* made = serializer.ReadComponentStr(
         &report,

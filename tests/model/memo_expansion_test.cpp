@@ -2,11 +2,13 @@
 #include "model/memo_expansion.h"
 #include "model/memo_view.h"
 #include "model/report.h"
+#include "model/report_variables.h"
 #include "platform/json/json_reader.h"
 #include "request/report_module.h"
 #include "request/request_binding.h"
 #include "request/table_builder.h"
-#include "template/report_variables.h"
+#include "support/expect_error.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -160,7 +162,7 @@ protected:
     std::vector<BuiltTable> Tables;
     TReportGenerator Generator;
     TvlxDataSet* Table = nullptr;
-    TvlxReport Report;
+    EngineReport Report;
 };
 
 TEST_F(MemoTest, ExpandsBracketedExpressions)
@@ -197,7 +199,7 @@ TEST_F(MemoTest, ErrorsNameTheMemoAndEndThePrint)
 {
     TvlxMemoView& memo = AddMemo(u"Total", u"[1 +]");
     memo.BeforePrint();
-    EXPECT_THROW(memo.GetData(), Exception);
+    ExpectError([&] { memo.GetData(); }, "Exception", "?");
     memo.AfterPrint();
     ASSERT_EQ(Report.Errors().Count(), 1u);
     EXPECT_EQ(Utf8(Report.Errors().Lines()[0]).rfind("Total: ", 0), 0u)

@@ -2,12 +2,13 @@
 #include "base/stream.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
+#include "model/dataset_adapter.h"
 #include "model/picture_view.h"
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/subreport.h"
-#include "request/dataset_adapter.h"
-#include "template/xml_serializer.h"
+#include "model/xml_serializer.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ struct Template
 
     std::vector<String> LoadDocument(const std::string& xml)
     {
-        Owned = std::make_unique<TvlxReport>();
+        Owned = std::make_unique<EngineReport>();
         Report = Owned.get();
         DataModule.InsertComponent(Report);
         MemoryStream stream{xml};

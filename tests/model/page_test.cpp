@@ -4,6 +4,7 @@
 #include "model/data_band.h"
 #include "model/report.h"
 #include "model/report_page.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST(TvlxReportPage, PageCountBelowOneIsIgnored)
 
 struct PageTree
 {
-    TvlxReport Report;
+    EngineReport Report;
     TvlxReportPage* Page = TvlxComponent::Create<TvlxReportPage>(&Report);
 
     template <class T>

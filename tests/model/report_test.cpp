@@ -1,9 +1,10 @@
+#include "model/dataset_adapter.h"
 #include "model/model_classes.h"
 #include "model/picture_view.h"
 #include "model/report.h"
 #include "platform/component/class_builder.h"
 #include "platform/component/class_registry.h"
-#include "request/dataset_adapter.h"
+#include "support/expect_error.h"
 #include "support/report_fixtures.h"
 
 #include <functional>
@@ -66,7 +67,7 @@ protected:
         return {};
     }
 
-    TvlxReport Report;
+    EngineReport Report;
     FakeEngine* Engine = nullptr;
 };
 
@@ -184,7 +185,7 @@ TEST_F(ReportTest, SaveAndLoadGiveBackTheSameTemplate)
 
     MemoryStream saved;
     Report.SaveToStream(saved);
-    TvlxReport copy;
+    EngineReport copy;
     saved.SetPosition(0);
     copy.LoadFromStream(saved);
 
@@ -278,7 +279,7 @@ TEST_F(ReportTest, ValuesByNameComeFromTheReportsSources)
 TEST_F(ReportTest, CalcErrorsNameTheCurrentObject)
 {
     Report.FCurObject = u"Memo1";
-    EXPECT_THROW(Report.Calc(u"1 +"), Exception);
+    ExpectError([&] { Report.Calc(u"1 +"); }, "Exception", "?");
     ASSERT_EQ(Report.Errors().Count(), 1u);
     EXPECT_EQ(Report.Errors().Lines()[0].rfind(u"Memo1: ", 0), 0u);
 }

@@ -1,4 +1,4 @@
-#include "template/report_variables.h"
+#include "model/report_variables.h"
 #include "template/xml_document.h"
 
 #include <gtest/gtest.h>

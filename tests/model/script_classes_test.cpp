@@ -1,10 +1,11 @@
-#include "layout/preview_pages.h"
 #include "model/memo_view.h"
 #include "model/model_classes.h"
 #include "model/report.h"
+#include "model/report_variables.h"
 #include "platform/component/class_registry.h"
+#include "script/script.h"
+#include "store/preview_pages.h"
 #include "support/report_fixtures.h"
-#include "template/report_variables.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,7 +63,7 @@ protected:
 
     TvlxComponent& Object(StringView name) { return *Report.FindObject(name); }
 
-    TvlxReport Report;
+    EngineReport Report;
 };
 
 struct Case
@@ -260,7 +261,7 @@ constexpr const char* EngineTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
 TEST(ScriptEngineMembers, WorkWhileTheReportRuns)
 {
     RegisterModelClasses(ClassRegistry::Global());
-    TvlxReport report;
+    EngineReport report;
     report.EngineOptions().NewSilentMode = TvlxSilentMode::simReThrow;
     const std::string script =
         "procedure TitleBefore(Sender: TvlxComponent);&#10;"
@@ -284,7 +285,7 @@ TEST(ScriptEngineMembers, WorkWhileTheReportRuns)
     report.LoadFromStream(stream);
 
     ASSERT_TRUE(report.PrepareReport()) << ToUtf8(report.Errors().Text());
-    TvlxPreviewPages& pages = report.PreviewPages();
+    TvlxPreviewPages& pages = StoreOf(report);
     EXPECT_EQ(pages.Count(), 2); // the summary moved to a new page
     EXPECT_EQ(pages.GetAnchorPage(u"title"), 1);
     // The template's own variables come back after the run; the global list keeps the value.

@@ -1,9 +1,10 @@
 #include "base/stream.h"
 #include "model/component.h"
+#include "model/prop_data.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_builder.h"
-#include "template/prop_data.h"
+#include "support/expect_error.h"
 #include "template/xml_document.h"
-#include "template/xml_serializer.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,9 @@ TEST(XMLSerializer, SingleObjectStrings)
     EXPECT_EQ(memo->Parent(), f.Report);
     EXPECT_EQ(memo->Left(), 2);
     EXPECT_EQ(s.ReadComponentStr(f.Report, u"   "), nullptr);
-    EXPECT_THROW(s.ReadComponentStr(f.Report, u"Nope a=\"1\""), Exception);
+    ExpectError([&] { s.ReadComponentStr(f.Report, u"Nope a=\"1\""); },
+                "Exception",
+                "Cannot find class Nope");
     // Variants, string lists and the text are written even when empty.
     EXPECT_EQ(s.WriteComponentStr(*memo),
               u"TSMemo Left=\"2\" Width=\"0\" Font.Name=\"Arial\" Value=\"\" Lines.Text=\"\" "

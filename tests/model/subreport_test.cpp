@@ -4,6 +4,7 @@
 #include "model/report.h"
 #include "model/report_page.h"
 #include "model/subreport.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 struct TwoPages
 {
-    TvlxReport Report;
+    EngineReport Report;
     TvlxReportPage* A = TvlxComponent::Create<TvlxReportPage>(&Report);
     TvlxReportPage* B = TvlxComponent::Create<TvlxReportPage>(&Report);
     TvlxReportPage* C = TvlxComponent::Create<TvlxReportPage>(&Report);

@@ -1,9 +1,9 @@
+#include "model/dataset_adapter.h"
 #include "model/line_view.h"
 #include "model/picture_view.h"
 #include "model/shape_view.h"
 #include "model/view_fixture.h"
 #include "platform/canvas/raster_surface.h"
-#include "request/dataset_adapter.h"
 #include "template/xml_document.h"
 
 #include <fstream>

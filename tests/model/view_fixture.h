@@ -9,8 +9,8 @@
 #include "model/model_classes.h"
 #include "model/styles.h"
 #include "model/view.h"
+#include "model/xml_serializer.h"
 #include "platform/component/class_builder.h"
-#include "template/xml_serializer.h"
 
 #include <gtest/gtest.h>
 #include <map>

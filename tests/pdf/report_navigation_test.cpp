@@ -1,8 +1,8 @@
 // The document's outline and "#name" links come from the prepared report being exported, and a
 // page list keeps out what lies on pages that are not written.
-#include "../layout/preview_fixture.h"
 #include "pdf/pdf_document_fixture.h"
 #include "pdf/report_navigation.h"
+#include "store/preview_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct ExportedReport : PreviewFixture
     ExportedReport()
         : Export(TvlxCustomExportFilter::NoRegister{})
     {
-        TvlxPreviewPages& pages = Report->PreviewPages();
+        TvlxPreviewPages& pages = StoreOf(*Report);
         pages.SetHost(&Host);
         pages.Initialize();
         pages.AddSourcePage(*Page);
@@ -66,7 +66,7 @@ TEST(ReportNavigation, OutlineItemsFollowTheStoredTree)
 TEST(ReportNavigation, AnchorsAndPageListsComeFromTheStore)
 {
     ExportedReport f;
-    const PreviewAnchorSource anchors(f.Report->PreviewPages());
+    const PreviewAnchorSource anchors(StoreOf(*f.Report));
     const std::optional<PdfAnchor> totals = anchors.FindAnchor(u"TOTALS");
     ASSERT_TRUE(totals.has_value());
     EXPECT_EQ(totals->Page, 2);

@@ -2,6 +2,7 @@
 #include "platform/component/class_registry.h"
 #include "platform/component/component.h"
 #include "platform/component/string_list.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +233,7 @@ TEST(ClassInfo, FactoryCreatesTheDescribedClass)
     std::unique_ptr<Persistent> made = DerivedSample::StaticClass().Create();
     ASSERT_NE(dynamic_cast<DerivedSample*>(made.get()), nullptr);
     EXPECT_EQ(&made->ClassType(), &DerivedSample::StaticClass());
-    EXPECT_THROW(Persistent::StaticClass().Create(), Exception);
+    ExpectError([] { Persistent::StaticClass().Create(); }, "Exception", "?");
 }
 
 TEST(ComponentLink, EmptiesWhenTheTargetIsDestroyed)
@@ -270,7 +271,7 @@ TEST(Component, NamesAreUniqueInTheOwnerWithoutCase)
     auto* b = static_cast<Sample*>(owner.InsertOwned(std::make_unique<Sample>()));
     a->SetName(u"Orders");
     EXPECT_EQ(owner.FindComponent(u"ORDERS"), a);
-    EXPECT_THROW(b->SetName(u"orders"), Exception);
+    ExpectError([&] { b->SetName(u"orders"); }, "Exception", "?");
     EXPECT_EQ(b->Name(), u"");
     a->SetName(u"Items");
     EXPECT_EQ(owner.FindComponent(u"orders"), nullptr);

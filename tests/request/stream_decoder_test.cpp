@@ -1,5 +1,6 @@
 #include "base/exception.h"
 #include "request/stream_decoder.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(StreamDecoder, InflatesGzipAndRewinds)
     EXPECT_EQ(budget.Left, budget.Total - 3);
     DecodeStreamValue(u"", target, budget);
     EXPECT_EQ(target.Bytes(), "");
-    EXPECT_THROW(DecodeStreamValue(u"YWJj", target, budget), Exception);
+    ExpectError([&] { DecodeStreamValue(u"YWJj", target, budget); }, "Exception", "?");
 }
 
 } // namespace vl

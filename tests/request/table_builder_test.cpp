@@ -1,6 +1,7 @@
 #include "base/date_time.h"
 #include "base/exception.h"
 #include "request/table_builder.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -359,7 +360,7 @@ TEST(TableBuilder, RequestDateAndTimeText)
     EXPECT_DOUBLE_EQ(ParseRequestTime(u"06:00:00"), 0.25);
     EXPECT_DOUBLE_EQ(ParseRequestTime(u"23.59.59"), (86400 - 1) / 86400.0);
     EXPECT_THROW(ParseRequestTime(u"24:00:00"), EConvertError);
-    EXPECT_THROW(ParseRequestDate(u"2015-04-22T13:45"), Exception);
+    ExpectError([] { ParseRequestDate(u"2015-04-22T13:45"); }, "Exception", "?");
 }
 
 TEST(TableBuilder, LinkedRequestTablesKeepRequestOrderAmongEqualKeys)

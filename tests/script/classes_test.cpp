@@ -1,5 +1,6 @@
 // Registered functions, classes and objects as scripts see them.
 #include "script/script.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST(MethodDeclaration, ParsesTheDeclarationForms)
     EXPECT_EQ(ToUtf8(d.Params[2].Default.ToText()), "256");
     EXPECT_TRUE(d.Params[3].Default.IsNull());
     EXPECT_FALSE(d.Params[3].Optional);
-    EXPECT_THROW(script.AddMethod(u"func F", Group), Exception);
+    ExpectError([&] { script.AddMethod(u"func F", Group); }, "Exception", "?");
 }
 
 TEST(ScriptItems, LaterItemsWinAndOwnersClearTheirs)

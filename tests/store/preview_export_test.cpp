@@ -1,10 +1,10 @@
 // Walking the prepared pages for an export filter: the page list, header and footer suppression,
 // and how a walk ends when it is terminated or fails.
 #include "base/string.h"
-#include "layout/page_list.h"
-#include "layout/preview_pages.h"
-#include "pdf/export_filter.h"
 #include "preview_fixture.h"
+#include "store/export_filter.h"
+#include "store/page_list.h"
+#include "store/preview_pages.h"
 
 #include <gtest/gtest.h>
 #include <string>

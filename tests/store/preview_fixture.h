@@ -2,7 +2,6 @@
 // a master data band and a page footer, and a store over it.
 #pragma once
 
-#include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/memo_view.h"
@@ -10,6 +9,8 @@
 #include "model/report.h"
 #include "model/report_page.h"
 #include "platform/component/class_registry.h"
+#include "store/preview_pages.h"
+#include "support/report_fixtures.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ struct PreviewFixture
     {
         ClassRegistry& registry = ClassRegistry::Global();
         RegisterModelClasses(registry);
-        Report = std::make_unique<TvlxReport>();
+        Report = std::make_unique<EngineReport>();
         Page = TvlxComponent::Create<TvlxReportPage>(Report.get());
         Page->SetName(u"Page1");
         Header = AddBand<TvlxPageHeader>(u"PageHeader1", 0, 30);

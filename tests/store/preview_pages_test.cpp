@@ -1,8 +1,8 @@
 // The prepared-page store: source pages and aliases, stored differences and rebuilt pages, the
 // file cache, passes, anchors, logical page numbers, filled height, cut and paste.
 #include "base/string.h"
-#include "layout/preview_pages.h"
 #include "preview_fixture.h"
+#include "store/preview_pages.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,9 @@
 // Saving and loading the prepared-page store, and stored XML that does not fit the store.
 #include "base/stream.h"
 #include "base/string.h"
-#include "layout/preview_pages.h"
 #include "preview_fixture.h"
+#include "store/preview_pages.h"
+#include "support/report_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -40,7 +41,7 @@ TEST(PreviewStoreIO, SavedStoreLoadsIntoAnotherReportAndRebuildsTheSamePages)
     EXPECT_EQ(f.Store->XMLDoc().Root().Find(u"sourcepages"), -1);
     EXPECT_EQ(f.Store->XMLDoc().Root().Find(u"dictionary"), -1);
 
-    TvlxReport other;
+    EngineReport other;
     TvlxPreviewPages loaded(&other);
     saved.SetPosition(0);
     loaded.LoadFromStream(saved);

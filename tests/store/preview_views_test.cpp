@@ -1,9 +1,9 @@
 // Bands with text views stored as differences and rebuilt, and the page background of an export.
 #include "base/string.h"
-#include "layout/preview_pages.h"
 #include "model/picture_view.h"
-#include "pdf/export_filter.h"
 #include "preview_fixture.h"
+#include "store/export_filter.h"
+#include "store/preview_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tag language: recognised tags, colour forms, positions and run starts.
-#include "layout/html_tags.h"
-#include "layout/layout_fixture.h"
+#include "text/html_tags.h"
+#include "text/text_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Drawing wrapped lines on the raster surface: alignment, justification, Wysiwyg widths,
 // rotation and clipping, checked on the pixels; the pictures are written to the temporary folder
 // (vl_layout_png) for a look.
-#include "layout/layout_fixture.h"
-#include "layout/text_layout.h"
 #include "platform/canvas/raster_surface.h"
+#include "text/text_fixture.h"
+#include "text/text_layout.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // A layout set up the way a memo sets it up, with every input defaulted to a 10 pt Arial memo.
 #pragma once
 
-#include "layout/text_layout.h"
 #include "platform/fonts/font_lookup.h"
+#include "text/text_layout.h"
 
 #include <numeric>
 

@@ -1,6 +1,6 @@
 // Measuring and wrapping at 600 dpi: heights, widths, the wrap rules, fitting and cutting.
-#include "layout/layout_fixture.h"
-#include "layout/text_layout.h"
+#include "text/text_fixture.h"
+#include "text/text_layout.h"
 
 #include <algorithm>
 #include <cmath>

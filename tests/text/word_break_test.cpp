@@ -1,5 +1,5 @@
 // Hyphenation positions from the stored letter classes.
-#include "layout/word_break.h"
+#include "text/word_break.h"
 
 #include <gtest/gtest.h>
 
