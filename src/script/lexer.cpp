@@ -96,7 +96,9 @@ void TsbParser::SkipSpaces()
     for (;;) {
         while (!AtEnd()) {
             const char16_t c = FText[FPos];
-            if (c == u'\n' && !FSettings.SkipEol) break;
+            // Where line ends count, a CR LF pair ends the line at its CR (error positions).
+            if (!FSettings.SkipEol && (c == u'\n' || (c == u'\r' && FText[FPos + 1] == u'\n')))
+                break;
             if (FSettings.JoinChar && c == FSettings.JoinChar) {
                 size_t next = FPos + 1;
                 while (next < FText.size() - 1 && FText[next] <= u' ' && FText[next] != u'\n')

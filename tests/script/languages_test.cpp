@@ -332,6 +332,7 @@ TEST(ScriptLanguages, SyntaxErrorPositions)
             {Basic, u"For i = 1 To 2\n  r = i\n", "error: 'Next' expected at 3:1"},
             {Basic, u"Sub P\n  r = 1\nEnd Function", "error: 'End Sub' expected at 3:1"},
             {Basic, u"r = 1 +\n2", "error: Expression expected at 1:8"},
+            {Basic, u"r = 1 +\r\n2", "error: Expression expected at 1:8"},
             {Basic, u"Dim r As Integer\nr = \"x\"", "error: Incompatible types at 2:5"},
             {Basic,
              u"Exit Now",
