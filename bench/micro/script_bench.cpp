@@ -1,5 +1,6 @@
 // Costs of the expression engine on its hot paths: Calc of a cached field reference (the name
-// shortcut), Calc of a cached expression over two fields, and compiling a 1000-line program.
+// shortcut), Calc of a cached expression over two fields (also in each script language), and
+// compiling a 1000-line program.
 #include "platform/unicode/text_case.h"
 #include "script/report_evaluator.h"
 
@@ -38,11 +39,12 @@ public:
 
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(StringView language = u"PascalScript")
         : Evaluator(Report, Script)
     {
-        Evaluator.PrepareScript(u"PascalScript");
-        Script.SetLines(u"begin end.");
+        Evaluator.PrepareScript(language);
+        Script.SetSyntaxType(String(language));
+        Script.SetLines(SameText(language, u"PascalScript") ? u"begin end." : u"");
         Script.Compile();
     }
     BenchReport Report;
@@ -68,6 +70,32 @@ void CalcCachedExpression(benchmark::State& state)
         benchmark::DoNotOptimize(f.Evaluator.Calc(expr));
 }
 BENCHMARK(CalcCachedExpression);
+
+// The same two expressions in each language: arithmetic, and comparisons joined by the
+// language's "and". Arguments: language (0 Pascal, 1 C++, 2 JScript, 3 Basic), expression.
+void CalcCachedExpressionPerLanguage(benchmark::State& state)
+{
+    struct Form
+    {
+        const char16_t* Language;
+        const char16_t* Logic;
+    };
+    static const Form forms[] = {
+        {u"PascalScript", u"(<Orders.\"Qty\"> > 1) and (<Orders.\"Total\"> < 100)"},
+        {u"C++Script", u"<Orders.\"Qty\"> > 1 && <Orders.\"Total\"> < 100"},
+        {u"JScript", u"<Orders.\"Qty\"> > 1 && <Orders.\"Total\"> < 100"},
+        {u"BasicScript", u"<Orders.\"Qty\"> > 1 And <Orders.\"Total\"> < 100"},
+    };
+    const Form& form = forms[state.range(0)];
+    Fixture f(form.Language);
+    const String expr = state.range(1) == 0 ? U("<Orders.\"Total\"> * <Orders.\"Qty\"> + 1 - 2")
+                                            : String(form.Logic);
+    if (f.Evaluator.Calc(expr).IsNull()) state.SkipWithError("the expression gave Null");
+    state.SetLabel(ToUtf8(form.Language) + (state.range(1) == 0 ? " arithmetic" : " logic"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.Evaluator.Calc(expr));
+}
+BENCHMARK(CalcCachedExpressionPerLanguage)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 String ThousandLineProgram()
 {

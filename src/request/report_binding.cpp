@@ -25,8 +25,9 @@ void ApplyVariables(TvlxReport& report, const JsonObject& request)
     const auto variables = OptionalObjectMember(request, "variables");
     if (!variables) return;
     for (const JsonMember& member : variables->Members())
-        report.Variables().SetValue(member.Name.GetString(),
-                                    Variant(QuoteAsExpression(JsonValueAsText(member.Value))));
+        report.Variables().SetValue(
+            member.Name.GetString(),
+            Variant(QuoteAsExpression(JsonValueAsText(member.Value), report.ScriptLanguage())));
 }
 
 } // namespace vl

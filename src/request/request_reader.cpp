@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/number_text.h"
+#include "platform/unicode/text_case.h"
 
 namespace vl {
 
@@ -55,8 +56,60 @@ String JsonValueAsText(const JsonValue& value)
     }
 }
 
-String QuoteAsExpression(StringView text)
+namespace {
+
+// C++Script and JScript: "..." with \\, \" and \r \n; other control characters end the
+// literal and join as a literal of their own ("a" + "\x1" + "b"), since \x takes every hex
+// digit that follows it.
+String QuoteForCFamily(StringView text)
 {
+    String out = u"\"";
+    for (const char16_t c : text) {
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
+            out += c;
+        } else if (c == u'\n') {
+            out += u"\\n";
+        } else if (c == u'\r') {
+            out += u"\\r";
+        } else if (c < u' ' && c != u'\t') {
+            constexpr StringView Hex = u"0123456789ABCDEF";
+            out += u"\" + \"\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+            out += u"\" + \"";
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+// BasicScript: "..." with "" for a quote; control characters other than tab as & Chr(n) &.
+String QuoteForBasic(StringView text)
+{
+    String out = u"\"";
+    for (const char16_t c : text) {
+        if (c == u'"') {
+            out += u"\"\"";
+        } else if (c < u' ' && c != u'\t') {
+            out += u"\" & Chr(" + IntToStr(c) + u") & \"";
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+} // namespace
+
+String QuoteAsExpression(StringView text, StringView language)
+{
+    if (SameText(language, u"C++Script") || SameText(language, u"JScript"))
+        return QuoteForCFamily(text);
+    if (SameText(language, u"BasicScript")) return QuoteForBasic(text);
     if (text.empty()) return u"''";
     String out;
     out.reserve(text.size() + 2);
@@ -72,7 +125,9 @@ String QuoteAsExpression(StringView text)
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\t' || c == u'\n' || c == u'\r') {
+        // Every control character is spelled out: inside a quoted part the tokenizer refuses
+        // all of them but tab, so a raw one would make the variable an invalid expression.
+        if (c < u' ') {
             flushRun(i);
             out += u'#';
             out += IntToStr(c);

@@ -28,8 +28,12 @@ String TemplateText(const JsonObject& request);
 // decimal separator, and the empty text for every other kind.
 String JsonValueAsText(const JsonValue& value);
 
-// Turns any text into an expression whose value is exactly that text: quoted runs with doubled
-// apostrophes, and #9, #10, #13 for tabs and line breaks ("''" for the empty text).
-String QuoteAsExpression(StringView text);
+// Turns any text into an expression whose value is exactly that text, in the syntax of the
+// report's script language. PascalScript (and any unknown name): quoted runs with doubled
+// apostrophes, and #n for tabs, line breaks and the other control characters ("''" for the empty
+// text). C++Script and
+// JScript: one double-quoted literal with backslash escapes. BasicScript: double-quoted runs with
+// doubled quotes, joined by & Chr(n) for control characters.
+String QuoteAsExpression(StringView text, StringView language = u"PascalScript");
 
 } // namespace vl

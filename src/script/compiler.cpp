@@ -59,6 +59,14 @@ private:
                     bool byRef,
                     std::vector<TsbParam>* params);
     void CompileProc(const IlNode& node, bool isFunction);
+    void CompileCFunction(const IlNode& node);
+    void CompileVarDecl(const IlNode& node, TsbStatementList& out);
+    void CompileCatch(const IlNode& node, TsbTryStmt& handler);
+    std::unique_ptr<TsbTryStmt> NewTry(size_t pos, bool isFinally);
+    std::unique_ptr<TsbExpression> ItemExpression(TsbCustomVariable& item, size_t pos);
+    std::unique_ptr<TsbExpression>
+    CompoundExpression(const IlNode& target, StringView op, const IlNode* value, size_t pos);
+    TsbCustomVariable& LoopVariable(const IlNode& var);
     void CheckRedeclared(const String& name, size_t pos);
     Variant ArrayValue(const IlNode& arrayNode, size_t dim, const IlNode& typeNode);
 
@@ -119,6 +127,7 @@ private:
     };
     std::vector<WithEntry> FWith;
     size_t FUnitDepth = 0;
+    TsbProcVariable* FProc = nullptr; // the procedure being compiled (return statements)
 };
 
 void Compiler::CompileProgram(const IlNode& root, TsbStatementList& main)
@@ -141,6 +150,10 @@ void Compiler::CompileDeclarations(const IlNode& node, TsbStatementList* stateme
             CompileProc(c, true);
         else if (Is(c, u"compound") && statements)
             CompileStatements(c, *statements);
+        else if (Is(c, u"cfunction"))
+            CompileCFunction(c);
+        else if (statements)
+            CompileStatement(c, *statements); // the other languages mix statements in
     }
 }
 
@@ -210,7 +223,7 @@ Variant Compiler::ArrayValue(const IlNode& typeIl, size_t dim, const IlNode& typ
 {
     std::vector<const IlNode*> dims;
     for (const auto& c : typeIl.Children)
-        if (Is(c, u"dim")) dims.push_back(&c);
+        if (Is(c, u"dim") || Is(c, u"ubound")) dims.push_back(&c);
     if (dim >= dims.size()) return Variant();
     const IlNode& d = *dims[dim];
     std::vector<const IlNode*> bounds;
@@ -221,7 +234,8 @@ Variant Compiler::ArrayValue(const IlNode& typeIl, size_t dim, const IlNode& typ
         low = CompileExpression(*bounds[0])->Value().ToInt64();
         high = CompileExpression(*bounds[1])->Value().ToInt64();
     } else {
-        high = CompileExpression(*bounds[0])->Value().ToInt64() - 1;
+        // "dim" gives the element count (0..n-1), BasicScript's "ubound" the last index (0..n).
+        high = CompileExpression(*bounds[0])->Value().ToInt64() - (Is(d, u"ubound") ? 0 : 1);
     }
     if (high - low >= (int64_t(1) << 24)) Error(u"Array too large", d.Pos);
     Variant array = Variant::Array(low, high);
@@ -287,6 +301,8 @@ void Compiler::CompileProc(const IlNode& node, bool isFunction)
     K resultKind = K::vtVariant;
     if (isFunction) {
         const IlNode* result = Child(node, u"result");
+        const IlNode variantResult{u"result", u"Variant", name->Pos, 0, {}};
+        if (!result) result = &variantResult; // a function of a language without result types
         resultType = FGrammar.MapType(result->Text);
         const TsbCustomVariable* typeItem = FScope->Find(resultType);
         if (!typeItem || (typeItem->ItemKind() != TsbItemKind::Type &&
@@ -301,18 +317,26 @@ void Compiler::CompileProc(const IlNode& node, bool isFunction)
     FScope->Add(std::move(owned)); // before the body, so that it can call itself
 
     TsbScript* outer = FScope;
+    TsbProcVariable* outerProc = FProc;
     FScope = &proc.Locals();
+    FProc = &proc;
     struct RestoreScope
     {
         Compiler& C;
         TsbScript* Outer;
-        ~RestoreScope() { C.FScope = Outer; }
-    } restore{*this, outer};
+        TsbProcVariable* OuterProc;
+        ~RestoreScope()
+        {
+            C.FScope = Outer;
+            C.FProc = OuterProc;
+        }
+    } restore{*this, outer, outerProc};
 
     if (const IlNode* params = Child(node, u"params")) {
         for (const auto& param : params->Children) {
-            const bool byRef = Child(param, u"byref") != nullptr;
-            CompileVar(*Child(param, u"var"), &proc.ParamItems, byRef, &proc.Params);
+            const IlNode& var = *Child(param, u"var");
+            const bool byRef = Child(param, u"byref") || Child(var, u"byref");
+            CompileVar(var, &proc.ParamItems, byRef, &proc.Params);
         }
     }
     if (isFunction) {
@@ -321,6 +345,172 @@ void Compiler::CompileProc(const IlNode& node, bool isFunction)
         proc.ResultItem = &FScope->Add(std::move(result));
     }
     CompileDeclarations(node, &proc.Statements);
+}
+
+// True when a function body returns a value somewhere (JScript functions have no result type:
+// one that never does is a procedure, so that it can serve as an event handler).
+bool ReturnsValue(const IlNode& node)
+{
+    for (const auto& c : node.Children) {
+        if (Is(c, u"cfunction")) continue;
+        if ((Is(c, u"return") && Child(c, u"expr")) || ReturnsValue(c)) return true;
+    }
+    return false;
+}
+
+void Compiler::CompileCFunction(const IlNode& node)
+{
+    bool isFunction;
+    if (Child(node, u"proc"))
+        isFunction = false;
+    else if (const IlNode* result = Child(node, u"result"))
+        isFunction = result->Text != u"void";
+    else
+        isFunction = Child(node, u"func") || ReturnsValue(node);
+    CompileProc(node, isFunction);
+}
+
+TsbCustomVariable& Compiler::LoopVariable(const IlNode& var)
+{
+    TsbCustomVariable* item = FScope->Find(var.Text);
+    if (!item) {
+        if (FGrammar.DeclareVars()) Error(u"Undeclared identifier: '" + var.Text + u"'", var.Pos);
+        item = &FProgram.AddVariable(var.Text, u"Variant", Variant::Null());
+    }
+    if (item->ItemKind() != TsbItemKind::Variable || !IsNumericKind(item->Kind()))
+        Error(u"For loop variable must be numeric variable", var.Pos);
+    return *item;
+}
+
+std::unique_ptr<TsbExpression> Compiler::ItemExpression(TsbCustomVariable& item, size_t pos)
+{
+    auto d = std::make_unique<TsbDesignator>(*FScope);
+    TsbDesignator::Link link{LinkKind::Item};
+    link.Item = &item;
+    link.Pos = pos;
+    link.ResultKind = item.Kind();
+    link.ResultType = item.TypeName();
+    d->Links().push_back(std::move(link));
+    auto e = std::make_unique<TsbExpression>(*FScope);
+    e->AddDesignator(std::move(d), pos);
+    if (auto error = e->Finalize()) throw *error;
+    return e;
+}
+
+// target op (value), or target op 1 for ++ and -- (value null): the tree of "x += a + b" is
+// x + (a + b), whatever the operators inside the value.
+std::unique_ptr<TsbExpression>
+Compiler::CompoundExpression(const IlNode& target, StringView op, const IlNode* value, size_t pos)
+{
+    auto e = std::make_unique<TsbExpression>(*FScope);
+    e->AddDesignator(CompileDesignator(target), target.Pos);
+    e->AddOperator(op, pos);
+    if (value) {
+        e->AddOperator(u"(", value->Pos);
+        AddExprItems(*value, *e);
+        e->AddOperator(u")", value->Pos);
+    } else {
+        e->AddConst(Variant(int32_t(1)), pos);
+    }
+    if (auto error = e->Finalize()) throw *error;
+    return e;
+}
+
+// The value a declaration without an initial value gives: zero of a typed number, False, the
+// empty string; Null for Variant and objects (as Visual Basic and C's static storage do).
+Variant ZeroOf(K kind)
+{
+    switch (kind) {
+    case K::vtInt:
+        return Variant(int32_t(0));
+    case K::vtInt64:
+        return Variant(int64_t(0));
+    case K::vtFloat:
+        return Variant(0.0);
+    case K::vtBool:
+        return Variant(false);
+    case K::vtChar:
+    case K::vtString:
+        return Variant(String());
+    default:
+        return Variant::Null();
+    }
+}
+
+// Declarations of the languages other than PascalScript are statements: each runs where it
+// stands and gives its variable the initial value (or a fresh array, or the zero of its type)
+// every time, so a function's locals start anew on each call. Declaring a name again in the same
+// scope with the same type reuses the variable (two loops that each declare "int i"); another type
+// is an error.
+void Compiler::CompileVarDecl(const IlNode& node, TsbStatementList& out)
+{
+    const IlNode* commonType = Child(node, u"type");
+    for (const auto& d : node.Children) {
+        if (!Is(d, u"declarator")) continue;
+        const IlNode* name = Child(d, u"name");
+        const IlNode* type = Child(d, u"type");
+        if (!type) type = commonType;
+        const String typeName = type ? FGrammar.MapType(type->Text) : String(u"Variant");
+        const TsbCustomVariable* typeItem = FScope->Find(typeName);
+        if (!typeItem || (typeItem->ItemKind() != TsbItemKind::Type &&
+                          typeItem->ItemKind() != TsbItemKind::Class))
+            Error(u"Unknown type: " + typeName, type ? type->Pos : name->Pos);
+        const bool isArray = Child(d, u"dim") || Child(d, u"ubound");
+        const K kind = isArray ? K::vtArray : KindOfTypeName(FScope, typeName);
+        const Variant initial = isArray ? ArrayValue(d, 0, *name) : ZeroOf(kind);
+        TsbCustomVariable* item = FScope->FindLocal(name->Text);
+        if (item && (item->ItemKind() != TsbItemKind::Variable || item->Kind() != kind ||
+                     !SameText(item->TypeName(), typeName)))
+            Error(u"Identifier redeclared: " + name->Text, name->Pos);
+        if (!item) {
+            auto made = std::make_unique<TsbCustomVariable>(
+                TsbItemKind::Variable, name->Text, kind, typeName);
+            made->SetValue(initial);
+            made->SetPos(name->Pos);
+            item = &FScope->Add(std::move(made));
+        }
+        auto s = std::make_unique<TsbAssignStmt>(FProgram, d.Pos);
+        s->Target = ItemExpression(*item, name->Pos);
+        if (const IlNode* init = Child(d, u"init")) {
+            s->Source = CompileExpression(init->Children.at(0));
+            CheckAssignment(kind, typeName, *s->Source, init->Pos);
+        } else {
+            s->Source = std::make_unique<TsbExpression>(*FScope);
+            s->Source->AddConst(initial, name->Pos);
+            if (auto error = s->Source->Finalize()) throw *error;
+        }
+        out.push_back(std::move(s));
+    }
+}
+
+std::unique_ptr<TsbTryStmt> Compiler::NewTry(size_t pos, bool isFinally)
+{
+    auto s = std::make_unique<TsbTryStmt>(FProgram, pos);
+    s->IsFinally = isFinally;
+    TsbScript& root = FProgram.Root();
+    s->ClassNameItem = root.FindLocal(u"ExceptionClassName");
+    s->MessageItem = root.FindLocal(u"ExceptionMessage");
+    if (!s->ClassNameItem)
+        s->ClassNameItem = &root.AddVariable(u"ExceptionClassName", u"String", Variant(u""));
+    if (!s->MessageItem)
+        s->MessageItem = &root.AddVariable(u"ExceptionMessage", u"String", Variant(u""));
+    return s;
+}
+
+// The handler of catch (e): e receives the error's message, then the handler's statements run.
+void Compiler::CompileCatch(const IlNode& node, TsbTryStmt& handler)
+{
+    if (const IlNode* var = Child(node, u"catchvar")) {
+        TsbCustomVariable* item = FScope->FindLocal(var->Text);
+        if (item && item->ItemKind() != TsbItemKind::Variable)
+            Error(u"Identifier redeclared: " + var->Text, var->Pos);
+        if (!item) item = &FScope->AddVariable(var->Text, u"Variant", Variant::Null());
+        auto s = std::make_unique<TsbAssignStmt>(FProgram, var->Pos);
+        s->Target = ItemExpression(*item, var->Pos);
+        s->Source = ItemExpression(*handler.MessageItem, var->Pos);
+        handler.Handler.push_back(std::move(s));
+    }
+    CompileStatements(node, handler.Handler);
 }
 
 void Compiler::CompileStatements(const IlNode& parent, TsbStatementList& out)
@@ -354,8 +544,11 @@ void Compiler::CompileStatement(const IlNode& node, TsbStatementList& out)
         s->Target = DesignatorExpression(target);
         TsbDesignator* d = s->Target->SingleDesignator();
         if (!d->Assignable()) Error(u"Left side cannot be assigned to", target.Pos);
-        s->Source = CompileExpression(node.Children.at(1));
-        CheckAssignment(d->Kind(), d->TypeName(), *s->Source, node.Children.at(1).Pos);
+        const IlNode& value = node.Children.back();
+        const IlNode* op = Child(node, u"op");
+        s->Source =
+            op ? CompoundExpression(target, op->Text, &value, op->Pos) : CompileExpression(value);
+        CheckAssignment(d->Kind(), d->TypeName(), *s->Source, value.Pos);
         out.push_back(std::move(s));
     } else if (Is(node, u"callstmt")) {
         auto s = std::make_unique<TsbCallStmt>(FProgram, pos);
@@ -365,7 +558,18 @@ void Compiler::CompileStatement(const IlNode& node, TsbStatementList& out)
         auto s = std::make_unique<TsbIfStmt>(FProgram, pos);
         s->Condition = CompileExpression(*Child(node, u"expr"));
         CompileStatements(*Child(node, u"then"), s->Then);
-        if (const IlNode* e = Child(node, u"else")) CompileStatements(*e, s->Else);
+        // ElseIf parts become ifs nested in the else-part of the one before.
+        TsbIfStmt* tail = s.get();
+        for (const auto& c : node.Children) {
+            if (!Is(c, u"elseif")) continue;
+            auto inner = std::make_unique<TsbIfStmt>(FProgram, c.Pos);
+            inner->Condition = CompileExpression(*Child(c, u"expr"));
+            CompileStatements(*Child(c, u"then"), inner->Then);
+            TsbIfStmt* raw = inner.get();
+            tail->Else.push_back(std::move(inner));
+            tail = raw;
+        }
+        if (const IlNode* e = Child(node, u"else")) CompileStatements(*e, tail->Else);
         out.push_back(std::move(s));
     } else if (Is(node, u"case")) {
         auto s = std::make_unique<TsbCaseStmt>(FProgram, pos);
@@ -401,16 +605,12 @@ void Compiler::CompileStatement(const IlNode& node, TsbStatementList& out)
     } else if (Is(node, u"while")) {
         auto s = std::make_unique<TsbWhileStmt>(FProgram, pos);
         s->Condition = CompileExpression(*Child(node, u"expr"));
+        s->Negate = Child(node, u"negate") != nullptr;
         CompileStatements(*Child(node, u"body"), s->Body);
         out.push_back(std::move(s));
     } else if (Is(node, u"for")) {
         auto s = std::make_unique<TsbForStmt>(FProgram, pos);
-        const IlNode* var = Child(node, u"var");
-        TsbCustomVariable* item = FScope->Find(var->Text);
-        if (!item) Error(u"Undeclared identifier: '" + var->Text + u"'", var->Pos);
-        if (item->ItemKind() != TsbItemKind::Variable || !IsNumericKind(item->Kind()))
-            Error(u"For loop variable must be numeric variable", var->Pos);
-        s->Variable = item;
+        s->Variable = &LoopVariable(*Child(node, u"var"));
         std::vector<const IlNode*> exprs;
         for (const auto& c : node.Children)
             if (Is(c, u"expr")) exprs.push_back(&c);
@@ -420,19 +620,21 @@ void Compiler::CompileStatement(const IlNode& node, TsbStatementList& out)
         CompileStatements(*Child(node, u"body"), s->Body);
         out.push_back(std::move(s));
     } else if (Is(node, u"try")) {
-        auto s = std::make_unique<TsbTryStmt>(FProgram, pos);
+        const IlNode* except = Child(node, u"except");
+        const IlNode* finally = Child(node, u"finally");
+        auto s = NewTry(pos, except == nullptr);
         CompileStatements(*Child(node, u"body"), s->Body);
-        const IlNode* handler = Child(node, u"finally");
-        s->IsFinally = handler != nullptr;
-        if (!handler) handler = Child(node, u"except");
-        CompileStatements(*handler, s->Handler);
-        TsbScript& root = FProgram.Root();
-        s->ClassNameItem = root.FindLocal(u"ExceptionClassName");
-        s->MessageItem = root.FindLocal(u"ExceptionMessage");
-        if (!s->ClassNameItem)
-            s->ClassNameItem = &root.AddVariable(u"ExceptionClassName", u"String", Variant(u""));
-        if (!s->MessageItem)
-            s->MessageItem = &root.AddVariable(u"ExceptionMessage", u"String", Variant(u""));
+        if (except)
+            CompileCatch(*except, *s);
+        else
+            CompileStatements(*finally, s->Handler);
+        if (except && finally) {
+            // try ... catch ... finally: the handled try inside a try ... finally.
+            auto outer = NewTry(pos, true);
+            outer->Body.push_back(std::move(s));
+            CompileStatements(*finally, outer->Handler);
+            s = std::move(outer);
+        }
         out.push_back(std::move(s));
     } else if (Is(node, u"break")) {
         out.push_back(std::make_unique<TsbFlowStmt>(FProgram, pos, TsbFlowStmt::Kind::Break));
@@ -440,6 +642,78 @@ void Compiler::CompileStatement(const IlNode& node, TsbStatementList& out)
         out.push_back(std::make_unique<TsbFlowStmt>(FProgram, pos, TsbFlowStmt::Kind::Continue));
     } else if (Is(node, u"exit")) {
         out.push_back(std::make_unique<TsbFlowStmt>(FProgram, pos, TsbFlowStmt::Kind::Exit));
+    } else if (Is(node, u"vardecl")) {
+        CompileVarDecl(node, out);
+    } else if (Is(node, u"const")) {
+        CompileConst(node);
+    } else if (Is(node, u"incdec")) {
+        auto s = std::make_unique<TsbAssignStmt>(FProgram, pos);
+        const IlNode& target = *Child(node, u"designator");
+        s->Target = DesignatorExpression(target);
+        TsbDesignator* d = s->Target->SingleDesignator();
+        if (!d->Assignable()) Error(u"Left side cannot be assigned to", target.Pos);
+        s->Source = CompoundExpression(target, Child(node, u"op")->Text, nullptr, pos);
+        CheckAssignment(d->Kind(), d->TypeName(), *s->Source, pos);
+        out.push_back(std::move(s));
+    } else if (Is(node, u"return")) {
+        if (const IlNode* value = Child(node, u"expr")) {
+            if (!FProc || !FProc->ResultItem)
+                Error(u"Return value outside of a function", value->Pos);
+            auto s = std::make_unique<TsbAssignStmt>(FProgram, pos);
+            s->Target = ItemExpression(*FProc->ResultItem, pos);
+            s->Source = CompileExpression(*value);
+            CheckAssignment(
+                FProc->ResultItem->Kind(), FProc->ResultItem->TypeName(), *s->Source, value->Pos);
+            out.push_back(std::move(s));
+        }
+        out.push_back(std::make_unique<TsbFlowStmt>(FProgram, pos, TsbFlowStmt::Kind::Exit));
+    } else if (Is(node, u"dowhile")) {
+        auto s = std::make_unique<TsbRepeatStmt>(FProgram, pos);
+        CompileStatements(*Child(node, u"body"), s->Body);
+        s->Until = CompileExpression(*Child(node, u"expr"));
+        s->StopWhen = false;
+        out.push_back(std::move(s));
+    } else if (Is(node, u"doloop")) {
+        const IlNode* cond = Child(node, u"expr");
+        if (Child(node, u"prewhile") || Child(node, u"preuntil")) {
+            auto s = std::make_unique<TsbWhileStmt>(FProgram, pos);
+            s->Condition = CompileExpression(*cond);
+            s->Negate = Child(node, u"preuntil") != nullptr;
+            CompileStatements(*Child(node, u"body"), s->Body);
+            out.push_back(std::move(s));
+            return;
+        }
+        auto s = std::make_unique<TsbRepeatStmt>(FProgram, pos);
+        CompileStatements(*Child(node, u"body"), s->Body);
+        if (cond) {
+            s->Until = CompileExpression(*cond);
+            s->StopWhen = Child(node, u"postuntil") != nullptr;
+        } else {
+            // Do ... Loop without a condition ends only through Exit Do (or the step budget).
+            s->Until = std::make_unique<TsbExpression>(*FScope);
+            s->Until->AddConst(Variant(false), pos);
+            (void)s->Until->Finalize();
+        }
+        out.push_back(std::move(s));
+    } else if (Is(node, u"cfor")) {
+        auto s = std::make_unique<TsbCForStmt>(FProgram, pos);
+        CompileStatements(*Child(node, u"init"), s->Init);
+        if (const IlNode* cond = Child(node, u"expr")) s->Condition = CompileExpression(*cond);
+        CompileStatements(*Child(node, u"step"), s->Step);
+        CompileStatements(*Child(node, u"body"), s->Body);
+        out.push_back(std::move(s));
+    } else if (Is(node, u"stepfor")) {
+        auto s = std::make_unique<TsbStepForStmt>(FProgram, pos);
+        s->Variable = &LoopVariable(*Child(node, u"var"));
+        std::vector<const IlNode*> exprs;
+        for (const auto& c : node.Children)
+            if (Is(c, u"expr")) exprs.push_back(&c);
+        s->From = CompileExpression(*exprs.at(0));
+        s->To = CompileExpression(*exprs.at(1));
+        if (const IlNode* step = Child(node, u"step"))
+            s->StepBy = CompileExpression(step->Children.at(0));
+        CompileStatements(*Child(node, u"body"), s->Body);
+        out.push_back(std::move(s));
     } else if (Is(node, u"with")) {
         auto s = std::make_unique<TsbWithStmt>(FProgram, pos);
         const size_t withDepth = FWith.size();
@@ -501,6 +775,16 @@ void Compiler::AddExprItems(const IlNode& expr, TsbExpression& e)
             e.AddSet(std::move(members), item.Pos);
         } else if (Is(item, u"expr")) {
             AddExprItems(item, e);
+        } else if (Is(item, u"new")) {
+            // new C(args) is C.Create(args): the class's constructor method.
+            IlNode call = item.Children.at(0);
+            const IlNode& first = call.Children.at(0);
+            const TsbCustomVariable* cls = FScope->Find(first.Text);
+            if (!cls || cls->ItemKind() != TsbItemKind::Class)
+                Error(u"Class type required", first.Pos);
+            call.Children.insert(call.Children.begin() + 1,
+                                 IlNode{u"node", u"Create", first.Pos, 0, {}});
+            e.AddDesignator(CompileDesignator(call), item.Pos);
         }
     }
 }
@@ -733,8 +1017,19 @@ std::unique_ptr<TsbDesignator> Compiler::CompileDesignator(const IlNode& node)
         } else if (Is(part, u"index")) {
             links.push_back(IndexLink(part, kind, typeName));
         } else if (Is(part, u"call")) {
+            bool any = false;
             for (const auto& arg : part.Children)
-                if (Is(arg, u"expr")) Error(u"Too many actual parameters", part.Pos);
+                any = any || Is(arg, u"expr");
+            if (any && FGrammar.IndexCall() && (kind == K::vtArray || kind == K::vtVariant)) {
+                // BasicScript indexes arrays with round brackets: a(i).
+                TsbDesignator::Link link{LinkKind::ArrayIndex};
+                link.Pos = part.Pos;
+                for (const auto& arg : part.Children)
+                    link.Args.push_back(CompileExpression(arg));
+                links.push_back(std::move(link));
+            } else if (any) {
+                Error(u"Too many actual parameters", part.Pos);
+            }
         }
     }
     return d;

@@ -250,6 +250,13 @@ bool TsbSetNode::Contains(const Variant& value)
     return false;
 }
 
+Variant TStrCatNode::Eval()
+{
+    const Variant a = FLeft->Eval();
+    const Variant b = FRight->Eval();
+    return Variant(a.ToText(Fs()) + b.ToText(Fs()));
+}
+
 template <TsbOperatorType TOp>
 Variant TOperatorNode<TOp>::Eval()
 {
@@ -374,6 +381,8 @@ void TsbExpression::AddOperator(StringView text, size_t pos)
     TsbOperatorType op = opNone;
     for (const auto& w : OperatorWords)
         if (w.Text == lower) op = w.Op;
+    const bool strCat = lower == u"strcat";
+    if (strCat) op = opPlus;
     if (op == opNone) throw TsbCompileError{u"Expression expected", pos};
 
     if (op == opLeftBracket || op == opNot || op == opUnMinus) {
@@ -397,7 +406,8 @@ void TsbExpression::AddOperator(StringView text, size_t pos)
         FCurrent = innerRaw;
         return;
     }
-    auto node = MakeOperatorNode(op, pos);
+    std::unique_ptr<TsbExpressionNode> node =
+        strCat ? std::make_unique<TStrCatNode>(pos) : MakeOperatorNode(op, pos);
     node->FScript = &FScript;
     const int priority = node->Priority();
     if (!FRoot->FLeft) throw TsbCompileError{u"Expression expected", pos};
@@ -496,6 +506,15 @@ void TsbExpression::TypeNode(TsbExpressionNode& node)
     const TsbVarType l = node.FLeft->Kind();
     const String& lType = node.FLeft->KindTypeName();
     bool ok = true;
+    if (dynamic_cast<const TStrCatNode*>(&node)) {
+        // Every kind that has a text form joins; objects and arrays have none.
+        for (const TsbVarType k : {l, node.FRight->Kind()})
+            if (k == K::vtClass || k == K::vtArray || k == K::vtConstructor)
+                throw TsbCompileError{u"Incompatible types", node.Pos()};
+        node.FKind = K::vtString;
+        node.FTypeName.clear();
+        return;
+    }
     if (node.FRight) {
         const TsbVarType r = node.FRight->Kind();
         if (op == opIs)

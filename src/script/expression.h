@@ -138,6 +138,17 @@ public:
     Variant Eval() override;
 };
 
+// BasicScript's "&": joins the text forms of both sides whatever their kinds (1 & 2 gives "12";
+// Null and Empty join as the empty string). It ranks with "+".
+class TStrCatNode final : public TsbExpressionNode
+{
+public:
+    explicit TStrCatNode(size_t pos)
+        : TsbExpressionNode(opPlus, pos)
+    {}
+    Variant Eval() override;
+};
+
 using TNotNode = TOperatorNode<opNot>;
 using TUnMinusNode = TOperatorNode<opUnMinus>;
 using TMulNode = TOperatorNode<opMul>;

@@ -173,6 +173,7 @@ const std::map<String, Kind>& ElementKinds()
         {u"string", Kind::StringLit},
         {u"vlstring", Kind::VlString},
         {u"eol", Kind::Eol},
+        {u"eof", Kind::Eof},
         {u"sequence", Kind::Sequence},
         {u"switch", Kind::Switch},
         {u"optionalswitch", Kind::OptionalSwitch},
@@ -255,6 +256,8 @@ TsbGrammar::TsbGrammar(StringView xml)
                     FDeclareVars = text != u"0";
                 } else if (s.Name == u"skipeol") {
                     FSettings.SkipEol = text != u"0";
+                } else if (s.Name == u"indexcall") {
+                    FIndexCall = text == u"1";
                 } else if (s.Name == u"skipchar") {
                     FSettings.JoinChar = text.empty() ? 0 : text[0];
                 } else if (s.Name == u"keywords") {
@@ -399,6 +402,9 @@ bool TsbGrammarEngine::MatchToken(const TsbGrammarElement& e, IlNode& out)
         break;
     case Kind::Eol:
         ok = FParser.ReadEol();
+        break;
+    case Kind::Eof:
+        ok = FParser.AtEnd();
         break;
     default:
         Expects(false, "not a token element");

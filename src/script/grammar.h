@@ -5,7 +5,8 @@
 // Grammar document: root `language` (attribute `text` = language name) with `parser` (tokenizer
 // settings, `keywords`, `errors` with `err1`... messages), `types`, and one element per rule;
 // `program` is the start rule. Rule bodies use `char`, `keyword`, `ident`, `anyident` (an
-// identifier or a keyword: member names after "."), `number`, `string`, `vlstring`, `eol`,
+// identifier or a keyword: member names after "."), `number`, `string`, `vlstring`, `eol`, `eof`
+// (the end of the text: languages without a closing "." end where the text ends),
 // `sequence`, `switch`, `optionalswitch`, `loop`, `optionalloop`, `optional` and references to
 // rules by name, with the attributes `text`, `skip`, `add`, `addtext`, `node` and `err`.
 #pragma once
@@ -41,6 +42,7 @@ struct TsbGrammarElement
         StringLit,
         VlString,
         Eol,
+        Eof,
         Sequence,
         Switch,
         OptionalSwitch,
@@ -69,6 +71,8 @@ public:
     const TsbParserSettings& Settings() const { return FSettings; }
     const TsbGrammarElement& StartRule() const { return *FStart; }
     bool DeclareVars() const { return FDeclareVars; }
+    // Round brackets after an array value index it (parser setting `indexcall`, BasicScript).
+    bool IndexCall() const { return FIndexCall; }
     String ErrorText(StringView key) const;
     // Language type name -> engine type name (e.g. "int" -> "integer"); the name itself if none.
     String MapType(StringView name) const;
@@ -77,6 +81,7 @@ private:
     String FName;
     TsbParserSettings FSettings;
     bool FDeclareVars = true;
+    bool FIndexCall = false;
     std::map<String, String> FErrors;
     std::map<String, String> FTypes;
     std::map<String, std::unique_ptr<TsbGrammarElement>> FRules;

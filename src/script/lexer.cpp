@@ -53,11 +53,23 @@ bool TsbParser::IsKeyword(StringView word) const
     return std::binary_search(FSettings.Keywords.begin(), FSettings.Keywords.end(), key);
 }
 
+// A comment opener that is a word (BasicScript's "rem") matches only as a whole word, with the
+// language's case rule, so that names such as "remainder" stay names.
+bool TsbParser::StartsWithOpener(StringView opener) const
+{
+    if (opener.empty() || !IsIdentStart(opener[0])) return StartsWith(opener);
+    if (FPos + opener.size() >= FText.size()) return false;
+    const StringView here = StringView(FText).substr(FPos, opener.size());
+    if (IsIdentChar(FText[FPos + opener.size()])) return false;
+    return FSettings.CaseSensitive ? here == opener
+                                   : AsciiLowerCase(here) == AsciiLowerCase(opener);
+}
+
 // One comment at the position; true when one was skipped.
 bool TsbParser::SkipComment()
 {
     for (const String* line : {&FSettings.CommentLine1, &FSettings.CommentLine2}) {
-        if (StartsWith(*line)) {
+        if (StartsWithOpener(*line)) {
             while (!AtEnd() && FText[FPos] != u'\n')
                 ++FPos;
             return true;
@@ -84,7 +96,9 @@ void TsbParser::SkipSpaces()
     for (;;) {
         while (!AtEnd()) {
             const char16_t c = FText[FPos];
-            if (c == u'\n' && !FSettings.SkipEol) break;
+            // Where line ends count, a CR LF pair ends the line at its CR (error positions).
+            if (!FSettings.SkipEol && (c == u'\n' || (c == u'\r' && FText[FPos + 1] == u'\n')))
+                break;
             if (FSettings.JoinChar && c == FSettings.JoinChar) {
                 size_t next = FPos + 1;
                 while (next < FText.size() - 1 && FText[next] <= u' ' && FText[next] != u'\n')

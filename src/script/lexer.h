@@ -60,6 +60,7 @@ private:
     bool IsIdentStart(char16_t c) const;
     bool IsIdentChar(char16_t c) const;
     bool StartsWith(StringView token) const;
+    bool StartsWithOpener(StringView opener) const;
     bool SkipComment();
     bool ReadQuotedPart(String& value);
 

@@ -75,14 +75,39 @@ void TsbRepeatStmt::Execute()
 {
     for (;;) {
         if (RunRound(Body, FProgram)) return;
-        if (Until->Value().ToBool()) return;
+        if (Until->Value().ToBool() == StopWhen) return;
     }
 }
 
 void TsbWhileStmt::Execute()
 {
-    while (Condition->Value().ToBool())
+    while (Condition->Value().ToBool() != Negate)
         if (RunRound(Body, FProgram)) return;
+}
+
+void TsbCForStmt::Execute()
+{
+    RunStatements(Init, FProgram);
+    while (!Condition || Condition->Value().ToBool()) {
+        if (RunRound(Body, FProgram)) return;
+        RunStatements(Step, FProgram);
+    }
+}
+
+void TsbStepForStmt::Execute()
+{
+    const FormatSettings& fs = DefaultFormatSettings();
+    const Variant to = To->Value();
+    const Variant step = StepBy ? StepBy->Value() : Variant(int32_t(1));
+    const bool down = VarCompare(step, Variant(int32_t(0)), fs) == VarRelation::Less;
+    Variant value = From->Value();
+    for (;;) {
+        Variable->SetValue(value);
+        const VarRelation r = VarCompare(value, to, fs);
+        if (down ? r == VarRelation::Less : r == VarRelation::Greater) return;
+        if (RunRound(Body, FProgram)) return;
+        value = VarAdd(Variable->Value(), step, fs);
+    }
 }
 
 void TsbForStmt::Execute()

@@ -99,6 +99,7 @@ public:
     using TsbStatement::TsbStatement;
     TsbStatementList Body;
     std::unique_ptr<TsbExpression> Until;
+    bool StopWhen = true; // the do-while forms stop when the condition is False
 
 protected:
     void Execute() override;
@@ -109,6 +110,37 @@ class TsbWhileStmt : public TsbStatement
 public:
     using TsbStatement::TsbStatement;
     std::unique_ptr<TsbExpression> Condition;
+    TsbStatementList Body;
+    bool Negate = false; // BasicScript's Do Until: runs while the condition is False
+
+protected:
+    void Execute() override;
+};
+
+// C-style for: Init once, then while Condition (none: always) holds, the body and then Step.
+class TsbCForStmt : public TsbStatement
+{
+public:
+    using TsbStatement::TsbStatement;
+    TsbStatementList Init;
+    std::unique_ptr<TsbExpression> Condition; // may be null
+    TsbStatementList Step;
+    TsbStatementList Body;
+
+protected:
+    void Execute() override;
+};
+
+// BasicScript's For ... To ... Step: the start, end and step (default 1) are evaluated once; the
+// variable goes from the start by the step while it is at most the end (at least the end for a
+// negative step). Each round adds the step to the variable's current value, so after a loop that
+// ran to the end the variable holds the first value past the end.
+class TsbStepForStmt : public TsbStatement
+{
+public:
+    using TsbStatement::TsbStatement;
+    TsbCustomVariable* Variable = nullptr;
+    std::unique_ptr<TsbExpression> From, To, StepBy; // StepBy may be null
     TsbStatementList Body;
 
 protected:

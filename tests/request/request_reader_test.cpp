@@ -1,5 +1,7 @@
 #include "base/exception.h"
 #include "request/request_reader.h"
+#include "script/expression_cache.h"
+#include "script/script.h"
 
 #include <algorithm>
 #include <cstring>
@@ -138,6 +140,31 @@ TEST(QuoteAsExpression, QuotesRunsAndSpellsOutControlCharacters)
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.Text));
         EXPECT_EQ(QuoteAsExpression(c.Text), c.Quoted);
+    }
+}
+
+TEST(QuoteAsExpression, GivesBackTheTextInEveryScriptLanguage)
+{
+    const char16_t* texts[] = {u"",
+                               u"It's \"x\"",
+                               u"a\r\nb",
+                               u"\t\t",
+                               u"back\\slash\\n",
+                               u"\x01\x1F"
+                               u"0f",
+                               u"čć €"};
+    for (const char16_t* language : {u"PascalScript", u"C++Script", u"JScript", u"BasicScript"}) {
+        for (const char16_t* text : texts) {
+            const String quoted = QuoteAsExpression(text, language);
+            SCOPED_TRACE(ToUtf8(String(language) + u": " + quoted));
+            EXPECT_EQ(quoted.find_first_of(u"\r\n"), String::npos);
+            TsbScript script;
+            script.AddRTTI();
+            script.SetSyntaxType(language);
+            script.SetLines(TvlxExpressionCache::Wrapper(language, quoted, 0));
+            ASSERT_TRUE(script.Compile()) << ToUtf8(script.ErrorMsg());
+            EXPECT_EQ(ToUtf8(script.CallFunction(u"vl3f0", {}).ToText()), ToUtf8(text));
+        }
     }
 }
 

@@ -202,10 +202,10 @@ TEST(Program, SyntaxErrorsWithPositions)
 TEST(Program, UnknownLanguage)
 {
     TsbScript script;
-    script.SetSyntaxType(u"BasicScript");
+    script.SetSyntaxType(u"VBScript");
     script.SetLines(u"begin end.");
     EXPECT_FALSE(script.Compile());
-    EXPECT_EQ(ToUtf8(script.ErrorMsg()), "Language 'BasicScript' not found");
+    EXPECT_EQ(ToUtf8(script.ErrorMsg()), "Language 'VBScript' not found");
 }
 
 TEST(Program, EventHandlers)

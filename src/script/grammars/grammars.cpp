@@ -7,6 +7,9 @@ std::span<const EmbeddedGrammar> EmbeddedGrammars()
 {
     static const EmbeddedGrammar grammars[] = {
         {u"PascalScript", PascalScriptGrammar},
+        {u"C++Script", CppScriptGrammar},
+        {u"JScript", JScriptGrammar},
+        {u"BasicScript", BasicScriptGrammar},
     };
     return grammars;
 }

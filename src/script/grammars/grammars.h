@@ -17,5 +17,8 @@ std::span<const EmbeddedGrammar> EmbeddedGrammars();
 
 // The documents themselves (one file per language beside this one).
 extern const StringView PascalScriptGrammar;
+extern const StringView CppScriptGrammar;
+extern const StringView JScriptGrammar;
+extern const StringView BasicScriptGrammar;
 
 } // namespace vl
