@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "objects/barcode_symbologies_internal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -131,6 +132,10 @@ char16_t Modulo10CheckDigit(StringView digits)
 
 void TvlxBarcode::LimitRatio()
 {
+    // The types that use the ratio unchanged still get a finite one no wider than 100 modules,
+    // so the element widths stay whole numbers that fit.
+    if (!std::isfinite(Ratio)) Ratio = 2.0;
+    Ratio = std::clamp(Ratio, 0.0, 100.0);
     double low = 2.0, high = 3.0;
     switch (Typ) {
     case T::bcCode_2_5_matrix:

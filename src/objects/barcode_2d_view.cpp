@@ -9,6 +9,7 @@
 #include "request/dataset_adapter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vl {
 
@@ -71,7 +72,7 @@ bool TvlxBarCode2DView::DrawVectors(VectorSink& sink)
         rowsHeight += h;
     const double w = symbol.Columns + 2 * quiet; // upright size in modules
     const double h = rowsHeight + 2 * quiet;
-    const double module = FModuleSize < 0.0001 ? 1 : FModuleSize;
+    const double module = std::isfinite(FModuleSize) && FModuleSize >= 0.0001 ? FModuleSize : 1;
     const int turn = QuarterTurn(FRotation);
     const bool upright = turn == 0 || turn == 180;
     ResizeView(*this, FHAlign, (upright ? w : h) * module, (upright ? h : w) * module);

@@ -120,7 +120,7 @@ bool TvlxBarCodeView::DrawVectors(VectorSink& sink)
     const int quietRight = RightQuietZone(FBarType);
     const int turn = QuarterTurn(FRotation);
     const bool upright = turn == 0 || turn == 180;
-    const double zoom = FZoom < 0.0001 ? 1 : FZoom;
+    const double zoom = std::isfinite(FZoom) && FZoom >= 0.0001 ? FZoom : 1;
     if (width > 0) {
         const double length = (width + quietLeft + quietRight) * zoom;
         if (upright)

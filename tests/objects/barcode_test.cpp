@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "objects/barcode.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vl {
@@ -340,6 +341,8 @@ TEST(Barcode, RatioIsKeptWithinTheSymbologysLimits)
         {T::bcCode_2_5_matrix, 2, 2}, // 2.25 rounds to 2
         {T::bcCode128B, 1, 1},        // used unchanged
         {T::bcCode93, 3, 3},
+        {T::bcCode128B, 1e12, 100}, // bounded so the widths stay whole numbers that fit
+        {T::bcCode128B, std::nan(""), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(BarcodeTypeText(c.Type)));
