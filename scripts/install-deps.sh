@@ -9,7 +9,8 @@ packages=(
     libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcairo2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fontconfig
-    qpdf poppler-utils python3 python3-fonttools
+    libzint-dev
+    qpdf poppler-utils python3 python3-fonttools python3-zxing-cpp python3-numpy
     locales clang-format
 )
 

@@ -114,6 +114,14 @@ bool TvlxPDFFont::Italic() const
     return FSourceFont.Style().Contains(TFontStyle::fsItalic);
 }
 
+int TvlxPDFFont::AdvanceWidth(StringView text) const
+{
+    int width = 0;
+    for (const ShapedGlyph& g : ShapeLine(FFace, PdfFontEm, text, false))
+        width += g.Advance;
+    return width;
+}
+
 std::string TvlxPDFFont::RemapString(StringView text, bool rightToLeft)
 {
     const std::vector<ShapedGlyph> glyphs = ShapeLine(FFace, PdfFontEm, text, rightToLeft);

@@ -55,6 +55,8 @@ public:
     // cluster (all characters of a ligature; the default character for a second glyph of one
     // cluster).
     std::string RemapString(StringView text, bool rightToLeft);
+    // The advance width of one left-to-right line in thousandths of the font size.
+    int AdvanceWidth(StringView text) const;
 
     const std::string& GetFontName() const { return FFontName; }
     const std::vector<uint16_t>& UsedAlphabet() const { return FUsedAlphabet; }

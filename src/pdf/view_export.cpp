@@ -1,6 +1,7 @@
 // Rendering report views on the current page: the dispatch between vector output (text objects,
-// lines, shapes, check boxes) and the raster fallback that every other view goes through, and
-// the mapping of the view classes onto the records of view_render.h.
+// lines, shapes, check boxes, views that draw themselves as vectors) and the raster fallback
+// that every other view goes through, and the mapping of the view classes onto the records of
+// view_render.h.
 #include "base/exception.h"
 #include "model/highlight.h"
 #include "model/line_view.h"
@@ -8,6 +9,7 @@
 #include "model/shape_view.h"
 #include "model/view.h"
 #include "pdf/pdf_export.h"
+#include "pdf/pdf_vector_sink.h"
 #include "pdf/view_render.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/images/jpeg_codec.h"
@@ -171,6 +173,13 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
     }
     if (view.Width() <= 0 || view.Height() <= 0) return;
     if (view.Name() == PageBackgroundName && !FBackground) return;
+    PdfVectorSink sink(*this);
+    auto* drawable = dynamic_cast<VectorDrawable*>(&view);
+    if (drawable != nullptr && drawable->DrawVectors(sink)) {
+        sink.Finish();
+        WriteFrameLines(FContent, PdfEdges::Of(FContent, BoxOf(view)), FrameSpecOf(view.Frame()));
+        return;
+    }
     RenderRaster(view);
 }
 
