@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
     nice -n 19 "$exes/fuzz_$target" "$work" "$root/tests/fuzz/corpus/$target" \
         "${keep_going[@]}" -print_final_stats=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -artifact_prefix="$findings/" >"$build/logs/$target.log" 2>&1 || true
-    grep -E '^#[0-9]+:? .*cov:' "$build/logs/$target.log" | tail -n 1 || true
+    grep -E '^#[0-9]+.*cov:' "$build/logs/$target.log" | tail -n 1 || true
     grep -E '^stat::number_of_executed_units' "$build/logs/$target.log" || true
     ls "$findings" | sed 's/^/   finding: /'
 done
