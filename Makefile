@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets, so the README's commands stay short.
-.PHONY: all deps build test demo bench format clean
+.PHONY: all deps build test demo bench fuzz format clean
 
 all: build
 
@@ -22,6 +22,12 @@ demo: release
 
 bench: release
 	bash bench/run.sh build/release/vlgen
+
+# Builds the libFuzzer targets; tests/fuzz/README.md says how to run them.
+fuzz:
+	bash scripts/install-deps.sh --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

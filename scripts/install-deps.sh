@@ -13,6 +13,10 @@ packages=(
     qpdf poppler-utils python3 python3-fonttools python3-zxing-cpp python3-numpy
     locales clang-format
 )
+# The fuzz preset (local only, never in CI) builds with clang and links libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

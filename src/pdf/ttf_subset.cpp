@@ -17,6 +17,9 @@ namespace {
 constexpr std::array<uint32_t, 5> DroppedTables = {
     TableTag("EBLC"), TableTag("EBDT"), TableTag("hdmx"), TableTag("VDMX"), TableTag("DSIG")};
 
+// The version that starts a face with TrueType outlines, and so the subset file.
+constexpr uint32_t TrueTypeOutlines = 0x00010000;
+
 constexpr uint32_t HeadTag = TableTag("head");
 constexpr uint32_t GlyfTag = TableTag("glyf");
 constexpr uint32_t LocaTag = TableTag("loca");
@@ -67,12 +70,15 @@ struct PreparedFace
     bool LongLoca = false;
 };
 
-// Reads the directory, drops the unwanted tables, checks the tables the rewrite relies on and
-// verifies every checksum.
+// Reads the directory, checks that the face has TrueType outlines, drops the unwanted tables,
+// checks the tables the rewrite relies on and verifies every checksum.
 PreparedFace
 PrepareFace(const TrueTypeCollection& file, uint32_t index, std::vector<std::string>& mismatches)
 {
     PreparedFace prepared{file.ReadFace(index)};
+    // A face of a collection may claim another version ("OTTO", or anything at all); the subset
+    // would start with it and no reader would take the embedded font.
+    if (prepared.Face.SfntVersion != TrueTypeOutlines) FormatError();
     auto& tables = prepared.Face.Tables;
     std::erase_if(tables, [](const TrueTypeTable& t) {
         return std::find(DroppedTables.begin(), DroppedTables.end(), t.Tag) != DroppedTables.end();

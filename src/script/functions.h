@@ -23,8 +23,11 @@ class TsbScript;
 
 void RegisterSysFunctions(TsbScript& script);
 void RegisterSysFunctions(TsbScript& script, const FormatSettings& settings);
+// The functions keep a reference to the settings, so a temporary would dangle.
+void RegisterSysFunctions(TsbScript& script, const FormatSettings&& settings) = delete;
 
 void RegisterReportFunctions(TsbScript& script);
 void RegisterReportFunctions(TsbScript& script, const FormatSettings& settings);
+void RegisterReportFunctions(TsbScript& script, const FormatSettings&& settings) = delete;
 
 } // namespace vl

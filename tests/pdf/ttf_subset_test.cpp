@@ -234,6 +234,10 @@ TEST(TrueTypeSubset, MalformedFontsFailAndFallBackToTheWholeFile)
     ByteWriter(badCount).U32At(8, 0x40000000);
     std::string directoryPastEnd = single;
     ByteWriter(directoryPastEnd).U16At(4, 200);
+    // Both faces of a collection claim a version that is not TrueType's.
+    std::string faceNotTrueType = test::BuildFont({good, good});
+    for (size_t face = 0; face < 2; ++face)
+        ByteWriter(faceNotTrueType).U32At(ByteReader(faceNotTrueType).U32At(12 + 4 * face), 0x100);
     std::string tablePastEnd = single;
     ByteWriter(tablePastEnd).U32At(12 + 16 + 8, uint32_t(single.size()) - 2); // "glyf"
 
@@ -255,6 +259,10 @@ TEST(TrueTypeSubset, MalformedFontsFailAndFallBackToTheWholeFile)
          "Exception",
          "TrueType font format error"},
         {"collection count past the data", badCount, "EReadError", "Unexpected end of data"},
+        {"collection face not TrueType",
+         faceNotTrueType,
+         "Exception",
+         "TrueType font format error"},
         {"directory past the end", directoryPastEnd, "EReadError", "Unexpected end of data"},
         {"table past the end", tablePastEnd, "EReadError", "Unexpected end of data"},
         {"truncated header", single.substr(0, 7), "EReadError", "Unexpected end of data"},
