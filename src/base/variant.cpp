@@ -1,6 +1,8 @@
 // Construction, kinds and arrays of the Variant value.
 #include "base/variant.h"
 
+#include "base/whole_number.h"
+
 #include <cmath>
 #include <limits>
 
@@ -99,7 +101,7 @@ Variant Variant::FromCurrencyScaled(int64_t scaled)
 
 Variant Variant::FromCurrency(double value)
 {
-    const double scaled = std::nearbyint(value * CurrencyScale); // default rounding: half to even
+    const double scaled = RoundHalfEven(value * CurrencyScale); // default rounding: half to even
     if (!(std::fabs(scaled) < 9.2e18)) throw EVariantError(u"Invalid variant operation");
     return FromCurrencyScaled(static_cast<int64_t>(scaled));
 }

@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/whole_number.h"
 #include "engine/engine.h"
 #include "layout/preview_pages.h"
 #include "model/band.h"
@@ -534,8 +535,8 @@ void AddEngineMembers(TsbScript& script)
             double top = 0;
             if (const void* host = c.Script.HostObject())
                 top = static_cast<const TvlxReport*>(host)->PreviewPages().Host()->CurY();
-            ScriptInstance<TvlxCustomOutline>(c).AddItem(Text(c, 0),
-                                                         static_cast<int32_t>(std::nearbyint(top)));
+            ScriptInstance<TvlxCustomOutline>(c).AddItem(
+                Text(c, 0), RoundToInt<int32_t>(top, OutOfRange::Saturate));
             return Done();
         },
         nullptr);

@@ -2,6 +2,7 @@
 // font's objects at the end of the document.
 #include "pdf/pdf_fonts.h"
 
+#include "base/whole_number.h"
 #include "pdf/ttf_subset.h"
 #include "platform/compression/zlib_stream.h"
 #include "platform/fonts/font_lookup.h"
@@ -189,7 +190,7 @@ void TvlxPDFFont::WriteObjects(PdfObjectWriter& pdf,
     pdf.EmitLine("/Leading " + IntText(m.InternalLeading));
     pdf.EmitLine("/CapHeight " + IntText(m.CellHeight));
     const double stem = double(m.Weight) / 65;
-    pdf.EmitLine("/StemV " + IntText(int64_t(std::nearbyint(stem * stem)) + 50));
+    pdf.EmitLine("/StemV " + IntText(RoundToInt<int64_t>(stem * stem, OutOfRange::Saturate) + 50));
     pdf.EmitLine("/AvgWidth " + IntText(m.AverageWidth));
     pdf.EmitLine("/MxWidth " + IntText(m.MaximumWidth));
     pdf.EmitLine("/MissingWidth " + IntText(m.AverageWidth));
