@@ -17,6 +17,9 @@ inline constexpr size_t XmlMaxDepth = 512;
 
 // Size of the request itself; larger input is refused before it is parsed.
 inline constexpr size_t RequestMaxBytes = size_t(4) << 30;
+// Blanks before the request's first character: they are skipped without being kept, and past
+// this many the input is refused, so endless blanks on standard input cannot hold a run.
+inline constexpr size_t RequestMaxLeadingBlanks = size_t(16) << 20;
 
 // Lines kept by the shaping cache (font, direction, text); it starts over when full, so memory
 // stays bounded however many distinct texts a report shapes.
