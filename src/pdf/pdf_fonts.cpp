@@ -55,7 +55,7 @@ bool IsSimulatedFace(StringView faceName)
 std::string PdfFontName(StringView faceName, bool bold, bool italic)
 {
     // The name is written as UTF-8 bytes; the escaping below makes every byte of 128 or more,
-    // and every PDF delimiter, a "#XX" code.
+    // every control character and every PDF delimiter a "#XX" code, and drops NUL.
     std::string text = ToUtf8(faceName);
     if (!IsSimulatedFace(faceName)) {
         if (bold && italic)
@@ -69,6 +69,9 @@ std::string PdfFontName(StringView faceName, bool bold, bool italic)
     out.reserve(text.size());
     for (unsigned char c : text) {
         switch (c) {
+        case 0:
+            // No PDF name may hold a NUL, not even as "#00".
+            continue;
         case ' ':
         case '(':
         case ')':
