@@ -48,16 +48,17 @@ inline constexpr uint64_t ScriptMaxSteps = 200'000'000;
 // Calc inside Calc (report variables holding expressions that name other variables); a variable
 // that names itself would otherwise recurse without end.
 inline constexpr size_t ExpressionMaxCalcNesting = 64;
-// Processor time of one entry into a script (its main block, one event handler, one expression): a
-// step can be costly (a Calc, a Format, a long text), so steps alone would let a loop that
-// never ends run for minutes. No real handler comes near it.
+// Processor time of one entry into a script (its main block, one event handler, one
+// expression): a step can be costly (a Calc, a Format, a long text), so steps alone would let a
+// loop that never ends run for minutes. No real handler comes near it.
 inline constexpr int64_t ScriptMaxRunMilliseconds = 2000;
 // Length in UTF-16 code units of a text that a script or an expression builds: doubling a text
 // in a loop would otherwise take all memory within a few dozen steps.
 inline constexpr size_t ScriptMaxTextLength = size_t(1) << 26;
 
-// Strings and arrays that a script sizes itself (SetLength, VarArrayCreate): at most this many
-// characters or elements, so a wild length fails clearly instead of exhausting memory.
+// Strings and arrays that a script sizes itself (SetLength, VarArrayCreate, and all the arrays
+// its declarations make, together): at most this many characters or elements, so a wild length
+// fails clearly instead of exhausting memory.
 inline constexpr int64_t ScriptMaxSizedLength = int64_t(1) << 20;
 
 // Links of one request that name the same detail table (without case). Each link re-sorts the
