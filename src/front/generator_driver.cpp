@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/limits.h"
+#include "front/error_line.h"
 #include "front/generator_options.h"
 #include "model/model_classes.h"
 #include "objects/object_classes.h"
@@ -52,10 +53,7 @@ void RunMainSequence(const StringList& args, std::string_view exeName, ConsoleSt
 int RunGenerator(const StringList& args, std::string_view exeName, ConsoleStreams console)
 {
     auto fail = [&](std::string_view className, std::string_view message) {
-        console.Error.assign(className);
-        console.Error += ": ";
-        console.Error += message;
-        console.Error += "\n";
+        console.Error = FormatErrorLine(className, message);
         return 1;
     };
     try {
