@@ -9,7 +9,7 @@ packages=(
     libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcairo2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fontconfig
-    qpdf poppler-utils python3 python3-fonttools
+    qpdf poppler-utils python3 python3-fonttools strace
     locales clang-format
 )
 

@@ -160,7 +160,9 @@ def main():
     parser.add_argument("filter", nargs="?", default="")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
-    args.strace = shutil.which("strace") is not None
+    # strace needs ptrace, which some containers refuse: it is used only where it works.
+    args.strace = shutil.which("strace") is not None and subprocess.run(
+        ["strace", "-f", "-qq", "-o", os.devnull, "true"], capture_output=True).returncode == 0
     asan = has_asan(binary)
     counts = collections.defaultdict(lambda: [0, 0, 0])  # passed, failed, skipped
     with tempfile.TemporaryDirectory(prefix="vlgen-hostile-") as workdir:
