@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fontconfig
     libzint-dev
-    qpdf poppler-utils python3 python3-fonttools python3-zxing-cpp python3-numpy
+    qpdf poppler-utils python3 python3-fonttools python3-zxing-cpp python3-numpy strace
     locales clang-format
 )
 # The fuzz preset (local only, never in CI) builds with clang and links libFuzzer.

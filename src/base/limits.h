@@ -17,6 +17,9 @@ inline constexpr size_t XmlMaxDepth = 512;
 
 // Size of the request itself; larger input is refused before it is parsed.
 inline constexpr size_t RequestMaxBytes = size_t(4) << 30;
+// Blanks before the request's first character: they are skipped without being kept, and past
+// this many the input is refused, so endless blanks on standard input cannot hold a run.
+inline constexpr size_t RequestMaxLeadingBlanks = size_t(16) << 20;
 
 // Lines kept by the shaping cache (font, direction, text); it starts over when full, so memory
 // stays bounded however many distinct texts a report shapes.
@@ -45,9 +48,17 @@ inline constexpr uint64_t ScriptMaxSteps = 200'000'000;
 // Calc inside Calc (report variables holding expressions that name other variables); a variable
 // that names itself would otherwise recurse without end.
 inline constexpr size_t ExpressionMaxCalcNesting = 64;
+// Processor time of one entry into a script (its main block, one event handler, one
+// expression): a step can be costly (a Calc, a Format, a long text), so steps alone would let a
+// loop that never ends run for minutes. No real handler comes near it.
+inline constexpr int64_t ScriptMaxRunMilliseconds = 2000;
+// Length in UTF-16 code units of a text that a script or an expression builds: doubling a text
+// in a loop would otherwise take all memory within a few dozen steps.
+inline constexpr size_t ScriptMaxTextLength = size_t(1) << 26;
 
-// Strings and arrays that a script sizes itself (SetLength, VarArrayCreate): at most this many
-// characters or elements, so a wild length fails clearly instead of exhausting memory.
+// Strings and arrays that a script sizes itself (SetLength, VarArrayCreate, and all the arrays
+// its declarations make, together): at most this many characters or elements, so a wild length
+// fails clearly instead of exhausting memory.
 inline constexpr int64_t ScriptMaxSizedLength = int64_t(1) << 20;
 
 // Links of one request that name the same detail table (without case). Each link re-sorts the

@@ -1,10 +1,52 @@
 // Construction, kinds and arrays of the Variant value.
 #include "base/variant.h"
 
+#include "base/whole_number.h"
+
 #include <cmath>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace vl {
+
+namespace {
+
+// Arrays hold arrays to any depth (a script can store an array in itself over and over), so
+// releasing one must not recurse once per level: while a release runs, the nested arrays that
+// die with it queue up in its list and are released one after another. Only a plain pointer is
+// thread-local, so nothing here depends on the order of destruction at exit.
+thread_local std::vector<VarArrayData*>* PendingArrays = nullptr;
+
+void ReleaseArray(VarArrayData* data) noexcept
+{
+    if (PendingArrays != nullptr) {
+        try {
+            PendingArrays->push_back(data);
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room to queue it: release it in place, one level deeper.
+        }
+        delete data;
+        return;
+    }
+    std::vector<VarArrayData*> pending;
+    PendingArrays = &pending;
+    delete data;
+    while (!pending.empty()) {
+        VarArrayData* next = pending.back();
+        pending.pop_back();
+        delete next;
+    }
+    PendingArrays = nullptr;
+}
+
+std::shared_ptr<VarArrayData> NewArrayData(VarArrayData init)
+{
+    return std::shared_ptr<VarArrayData>(new VarArrayData(std::move(init)), ReleaseArray);
+}
+
+} // namespace
 
 Variant::Variant(bool value)
     : FType(varBoolean)
@@ -99,7 +141,7 @@ Variant Variant::FromCurrencyScaled(int64_t scaled)
 
 Variant Variant::FromCurrency(double value)
 {
-    const double scaled = std::nearbyint(value * CurrencyScale); // default rounding: half to even
+    const double scaled = RoundHalfEven(value * CurrencyScale); // default rounding: half to even
     if (!(std::fabs(scaled) < 9.2e18)) throw EVariantError(u"Invalid variant operation");
     return FromCurrencyScaled(static_cast<int64_t>(scaled));
 }
@@ -115,7 +157,7 @@ Variant Variant::FromObject(const void* object)
 
 Variant Variant::Array(int64_t low, int64_t high, TVarType elementType)
 {
-    auto data = std::make_shared<VarArrayData>();
+    auto data = NewArrayData({});
     data->LowBound = low;
     data->ElementType = elementType;
     if (high >= low) data->Items.resize(static_cast<size_t>(high - low + 1));
@@ -128,7 +170,7 @@ Variant Variant::Array(int64_t low, int64_t high, TVarType elementType)
 
 Variant Variant::ArrayOf(std::span<const Variant> items)
 {
-    auto data = std::make_shared<VarArrayData>();
+    auto data = NewArrayData({});
     data->Items.assign(items.begin(), items.end());
     Variant v;
     v.FType = varArray | varVariant;
@@ -213,7 +255,7 @@ const VarArrayData& Variant::ArrayValue() const
 VarArrayData& Variant::MutableArray()
 {
     Expects(IsArray(), "Variant is not an array");
-    if (FShared.use_count() > 1) FShared = std::make_shared<VarArrayData>(ArrayValue());
+    if (FShared.use_count() > 1) FShared = NewArrayData(ArrayValue());
     // The buffer is owned by this value alone now; it was created non-const.
     return *const_cast<VarArrayData*>(static_cast<const VarArrayData*>(FShared.get()));
 }

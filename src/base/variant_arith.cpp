@@ -1,5 +1,8 @@
 // The one rule set of Variant arithmetic, logic and comparison (the rules are listed in
 // variant.h). Every operator node, function and aggregate calls these.
+#include "base/exception.h"
+#include "base/format.h"
+#include "base/limits.h"
 #include "base/number_text.h"
 #include "base/variant.h"
 
@@ -9,6 +12,16 @@
 namespace vl {
 
 namespace {
+
+// Joins two texts; a script that doubles a text in a loop stops at the bound instead of taking
+// all memory.
+Variant JoinTexts(const String& left, const String& right)
+{
+    if (left.size() + right.size() > limits::ScriptMaxTextLength)
+        throw ELimitExceeded(Format(u"Text longer than %d characters",
+                                    {static_cast<int64_t>(limits::ScriptMaxTextLength)}));
+    return Variant(left + right);
+}
 
 [[noreturn]] void InvalidOperation()
 {
@@ -226,7 +239,7 @@ VarRelation Order(T x, T y)
 Variant VarAdd(const Variant& a, const Variant& b, const FormatSettings& fs)
 {
     if (a.IsString() && (b.IsString() || b.IsEmpty()))
-        return Variant(a.StringValue() + (b.IsEmpty() ? String() : b.StringValue()));
+        return JoinTexts(a.StringValue(), b.IsEmpty() ? String() : b.StringValue());
     if (a.IsEmpty() && b.IsString()) return b;
     return Arith(ArithOp::Add, a, b, fs);
 }
@@ -334,7 +347,7 @@ Variant VarNeg(const Variant& a, const FormatSettings& fs)
 
 Variant VarStrCat(const Variant& a, const Variant& b, const FormatSettings& fs)
 {
-    if (a.IsString()) return Variant(a.StringValue() + b.ToText(fs));
+    if (a.IsString()) return JoinTexts(a.StringValue(), b.ToText(fs));
     return VarAdd(a, b, fs);
 }
 

@@ -3,6 +3,7 @@
 #include "base/format_date_time.h"
 #include "base/number_text.h"
 #include "base/variant.h"
+#include "base/whole_number.h"
 
 #include <algorithm>
 #include <charconv>
@@ -179,7 +180,7 @@ int64_t Variant::ToInt64(const FormatSettings& fs) const
     } else {
         CastError(FType, u"Int64");
     }
-    const double rounded = std::nearbyint(d);
+    const double rounded = RoundHalfEven(d);
     if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
         CastError(FType, u"Int64");
     return static_cast<int64_t>(rounded);

@@ -3,6 +3,7 @@
 // summary, page footer, overlay on top), the breaks to a new page or page column, and the paper
 // of endless pages, which grows with their content.
 #include "base/scoped_value.h"
+#include "base/whole_number.h"
 #include "engine/engine.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
@@ -74,7 +75,8 @@ bool TvlxEngine::AddBandOutline(TvlxBand& band)
     const double height = band.FStretched ? band.FStretchedHeight : band.Height();
     FReport.FCurObject = band.Name();
     const String text = FReport.Calc(band.FOutlineText).ToText();
-    FPreviewPages.Outline().AddItem(text, static_cast<int32_t>(std::nearbyint(FCurY - height)));
+    FPreviewPages.Outline().AddItem(text,
+                                    RoundToInt<int32_t>(FCurY - height, OutOfRange::Saturate));
     return true;
 }
 
@@ -221,7 +223,7 @@ void TvlxEngine::NewPage()
 void TvlxEngine::MoveKeptBlock(double x)
 {
     FPreviewPages.PasteObjects(x, FCurY);
-    const auto newTop = static_cast<int32_t>(std::nearbyint(FCurY));
+    const auto newTop = RoundToInt<int32_t>(FCurY, OutOfRange::Saturate);
     FPreviewPages.Outline().ShiftItems(FKeepOutline, newTop);
     FPreviewPages.ShiftAnchors(FKeepAnchor, newTop);
     FCurY = FPreviewPages.GetLastY(x);

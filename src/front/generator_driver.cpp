@@ -4,6 +4,8 @@
 
 #include "base/exception.h"
 #include "base/limits.h"
+#include "base/system_bytes.h"
+#include "front/error_line.h"
 #include "front/generator_options.h"
 #include "model/model_classes.h"
 #include "objects/object_classes.h"
@@ -12,6 +14,7 @@
 
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace vl {
 
@@ -34,17 +37,33 @@ void RunMainSequence(const StringList& args, std::string_view exeName, ConsoleSt
     std::unique_ptr<FileStream> inputFile;
     if (options.OptionInput_FileName->WasSpecified())
         inputFile = std::make_unique<FileStream>(
-            ToUtf8(options.OptionInput_FileName->StringValue()), FileStream::Mode::OpenRead);
+            ToSystemBytes(options.OptionInput_FileName->StringValue()), FileStream::Mode::OpenRead);
     // The output file is created before any input is read, so a failed run leaves it empty.
+    // File names are bytes: the option keeps any that are not UTF-8 (see FromSystemBytes).
+    std::string outputName;
     std::unique_ptr<FileStream> outputFile;
-    if (options.OptionOutput_FileName->WasSpecified())
-        outputFile = std::make_unique<FileStream>(
-            ToUtf8(options.OptionOutput_FileName->StringValue()), FileStream::Mode::Create);
+    if (options.OptionOutput_FileName->WasSpecified()) {
+        outputName = ToSystemBytes(options.OptionOutput_FileName->StringValue());
+        outputFile = std::make_unique<FileStream>(outputName, FileStream::Mode::Create);
+    }
 
     Stream& input = inputFile ? *inputFile : console.Input;
     Stream& output = outputFile ? *outputFile : console.Output;
     const std::string document = RunRequestPipeline(input, stringSize);
-    output.Write(document);
+    if (!outputFile) {
+        output.Write(document);
+        return;
+    }
+    try {
+        outputFile->Write(document);
+    } catch (const EStreamError&) {
+        // A full disk or a size limit stops the write part-way: the file is emptied again, so
+        // no partial document is left behind under the name. The write error is what to report,
+        // so a failing truncate is not.
+        outputFile.reset();
+        [[maybe_unused]] const int ignored = ::truncate(outputName.c_str(), 0);
+        throw;
+    }
 }
 
 } // namespace
@@ -52,10 +71,7 @@ void RunMainSequence(const StringList& args, std::string_view exeName, ConsoleSt
 int RunGenerator(const StringList& args, std::string_view exeName, ConsoleStreams console)
 {
     auto fail = [&](std::string_view className, std::string_view message) {
-        console.Error.assign(className);
-        console.Error += ": ";
-        console.Error += message;
-        console.Error += "\n";
+        console.Error = FormatErrorLine(className, message);
         return 1;
     };
     try {

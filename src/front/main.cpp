@@ -1,5 +1,6 @@
 // The program entry: wires the process's arguments and standard handles to the driver.
 #include "base/exception.h"
+#include "base/system_bytes.h"
 #include "front/generator_driver.h"
 
 #include <csignal>
@@ -10,10 +11,12 @@ int main(int argc, char** argv)
 {
     // A reader that goes away must turn into a write error, not end the process silently.
     std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file size limit: the write fails and the run reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     vl::StringList args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(vl::FromUtf8(argv[i]));
+        args.push_back(vl::FromSystemBytes(argv[i]));
     std::string exeName = argc > 0 ? argv[0] : "vlgen";
     if (const auto slash = exeName.rfind('/'); slash != std::string::npos)
         exeName.erase(0, slash + 1);

@@ -1,6 +1,7 @@
 // Text views: properties, measuring, splitting, drawing and differences.
 #include "model/memo_view.h"
 
+#include "base/whole_number.h"
 #include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
 #include "model/prop_data.h"
@@ -16,11 +17,6 @@
 namespace vl {
 
 namespace {
-
-int Round(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // The area text is measured in when its width does not matter.
 constexpr int UnboundedArea = 10000;
@@ -257,14 +253,18 @@ IntRect TvlxCustomMemoView::TextRect(const IntRect& viewRect, double scaleX, dou
     const TvlxFrame& f = Frame();
     IntRect r = viewRect;
     double w = f.Width();
-    if (f.Has(TvlxFrameType::ftLeft)) r.Left += Round((scaleX * w - 1) / 2);
-    if (f.Has(TvlxFrameType::ftTop)) r.Top += Round((scaleY * w - 1) / 2);
-    if (f.Has(TvlxFrameType::ftRight)) r.Right -= Round(scaleX * w / 2);
-    if (f.Has(TvlxFrameType::ftBottom)) r.Bottom -= Round(scaleY * w / 2);
-    r.Left += Round(scaleX * FGapX);
-    r.Right -= Round(scaleX * FGapX) - 1;
-    r.Top += Round(scaleY * FGapY);
-    r.Bottom -= Round(scaleY * FGapY) - 1;
+    if (f.Has(TvlxFrameType::ftLeft))
+        r.Left += RoundToInt<int>((scaleX * w - 1) / 2, OutOfRange::Saturate);
+    if (f.Has(TvlxFrameType::ftTop))
+        r.Top += RoundToInt<int>((scaleY * w - 1) / 2, OutOfRange::Saturate);
+    if (f.Has(TvlxFrameType::ftRight))
+        r.Right -= RoundToInt<int>(scaleX * w / 2, OutOfRange::Saturate);
+    if (f.Has(TvlxFrameType::ftBottom))
+        r.Bottom -= RoundToInt<int>(scaleY * w / 2, OutOfRange::Saturate);
+    r.Left += RoundToInt<int>(scaleX * FGapX, OutOfRange::Saturate);
+    r.Right -= RoundToInt<int>(scaleX * FGapX, OutOfRange::Saturate) - 1;
+    r.Top += RoundToInt<int>(scaleY * FGapY, OutOfRange::Saturate);
+    r.Bottom -= RoundToInt<int>(scaleY * FGapY, OutOfRange::Saturate) - 1;
     return r;
 }
 
@@ -303,7 +303,7 @@ double TvlxCustomMemoView::CalcHeight()
     TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
     std::lock_guard lock(LayoutLock());
     SetupLayout(layout, Text(), area, area, 1, 1);
-    return Round(layout.CalcHeight() + VerticalExtra());
+    return RoundToInt<int>(layout.CalcHeight() + VerticalExtra(), OutOfRange::Saturate);
 }
 
 double TvlxCustomMemoView::CalcWidth()
@@ -312,7 +312,7 @@ double TvlxCustomMemoView::CalcWidth()
     TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
     std::lock_guard lock(LayoutLock());
     SetupLayout(layout, Text(), area, area, 1, 1);
-    return Round(layout.CalcWidth() + HorizontalExtra());
+    return RoundToInt<int>(layout.CalcWidth() + HorizontalExtra(), OutOfRange::Saturate);
 }
 
 String TvlxCustomMemoView::WrapText(bool wrapWords)

@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "base/limits.h"
+#include "base/whole_number.h"
 #include "model/bracket_scan.h"
 #include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
@@ -16,11 +17,6 @@
 namespace vl {
 
 namespace {
-
-int Round(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // The class name a picture's property data carries for each format.
 std::string_view GraphicClassName(PictureFormat format)
@@ -211,7 +207,10 @@ void TvlxPictureView::Draw(
             x += (r.Width() - w) / 2;
             y += (r.Height() - h) / 2;
         }
-        IntRect dest{Round(x), Round(y), Round(x + w), Round(y + h)};
+        IntRect dest{RoundToInt<int>(x, OutOfRange::Saturate),
+                     RoundToInt<int>(y, OutOfRange::Saturate),
+                     RoundToInt<int>(x + w, OutOfRange::Saturate),
+                     RoundToInt<int>(y + h, OutOfRange::Saturate)};
         canvas.DrawBitmap(image, dest, FHightQuality, r);
     }
     DrawFrame(canvas);

@@ -1,6 +1,7 @@
 // The report object: properties, members, clearing, the evaluator's host side and script events.
 #include "model/report.h"
 
+#include "base/control_escape.h"
 #include "base/exception.h"
 #include "model/dataset_adapter.h"
 #include "model/picture_view.h"
@@ -58,8 +59,10 @@ void TvlxErrorList::Add(const String& text)
 String TvlxErrorList::Text() const
 {
     String text;
+    // One entry per line: line breaks inside an entry (from a script string, a name) show
+    // escaped.
     for (const String& line : FLines) {
-        text += line;
+        text += EscapeControlCharacters(line);
         text += u"\r\n";
     }
     return text;

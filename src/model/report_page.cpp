@@ -7,6 +7,7 @@
 #include "base/limits.h"
 #include "base/number_text.h"
 #include "base/variant.h"
+#include "base/whole_number.h"
 #include "model/band.h"
 #include "model/band_kinds.h"
 #include "model/dataset_adapter.h"
@@ -129,9 +130,8 @@ void TvlxReportPage::WriteCustomProps(PropDataWriter& writer) const
 
 void TvlxReportPage::UpdateDimensions()
 {
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    SetWidth(std::nearbyint(FPaperWidth * PixelsPerMm));
-    SetHeight(std::nearbyint(FPaperHeight * PixelsPerMm));
+    SetWidth(RoundHalfEven(FPaperWidth * PixelsPerMm));
+    SetHeight(RoundHalfEven(FPaperHeight * PixelsPerMm));
 }
 
 void TvlxReportPage::SetOrientation(TPrinterOrientation value)
@@ -165,7 +165,7 @@ double RoundTo8Decimals(double value)
     double scaled = value * Scale;
     // Beyond this magnitude a double has no fraction left to round.
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p52) return value;
-    return std::nearbyint(scaled) / Scale;
+    return RoundHalfEven(scaled) / Scale;
 }
 
 } // namespace

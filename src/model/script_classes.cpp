@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/whole_number.h"
 #include "model/band.h"
 #include "model/band_kinds.h"
 #include "model/component.h"
@@ -524,8 +525,8 @@ void AddEngineMembers(TsbScript& script)
             if (const void* host = c.Script.HostObject())
                 if (const TvlxCustomEngine* engine = static_cast<const TvlxReport*>(host)->Engine())
                     top = engine->CurY();
-            ScriptInstance<TvlxCustomOutline>(c).AddItem(Text(c, 0),
-                                                         static_cast<int32_t>(std::nearbyint(top)));
+            ScriptInstance<TvlxCustomOutline>(c).AddItem(
+                Text(c, 0), RoundToInt<int32_t>(top, OutOfRange::Saturate));
             return Done();
         },
         nullptr);

@@ -1,6 +1,7 @@
 // Views: shared properties, data binding, the engine hooks and drawing of fill and frame.
 #include "model/view.h"
 
+#include "base/whole_number.h"
 #include "model/bracket_scan.h"
 #include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
@@ -12,15 +13,6 @@
 #include <cmath>
 
 namespace vl {
-
-namespace {
-
-int Round(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
-} // namespace
 
 // ---- TvlxViewHost defaults
 
@@ -145,14 +137,14 @@ void TvlxView::CalcDrawRect(double scaleX, double scaleY, double offsetX, double
     FDrawScaleX = scaleX;
     FDrawScaleY = scaleY;
     double left = AbsLeft(), top = AbsTop();
-    FDrawRect = {Round(left * scaleX + offsetX),
-                 Round(top * scaleY + offsetY),
-                 Round((left + Width()) * scaleX + offsetX),
-                 Round((top + Height()) * scaleY + offsetY)};
-    FDrawFrameWidth = Round(FFrame.Width() * scaleX);
+    FDrawRect = {RoundToInt<int>(left * scaleX + offsetX, OutOfRange::Saturate),
+                 RoundToInt<int>(top * scaleY + offsetY, OutOfRange::Saturate),
+                 RoundToInt<int>((left + Width()) * scaleX + offsetX, OutOfRange::Saturate),
+                 RoundToInt<int>((top + Height()) * scaleY + offsetY, OutOfRange::Saturate)};
+    FDrawFrameWidth = RoundToInt<int>(FFrame.Width() * scaleX, OutOfRange::Saturate);
     if (FFrame.DropShadow()) {
-        FDrawRect.Right -= Round(FFrame.ShadowWidth() * scaleX);
-        FDrawRect.Bottom -= Round(FFrame.ShadowWidth() * scaleY);
+        FDrawRect.Right -= RoundToInt<int>(FFrame.ShadowWidth() * scaleX, OutOfRange::Saturate);
+        FDrawRect.Bottom -= RoundToInt<int>(FFrame.ShadowWidth() * scaleY, OutOfRange::Saturate);
     }
 }
 
@@ -170,8 +162,8 @@ void TvlxView::DrawFrame(RasterSurface& canvas)
 {
     const IntRect& r = FDrawRect;
     if (FFrame.DropShadow() && FFrame.ShadowColor() != clNone) {
-        int sx = Round(FFrame.ShadowWidth() * FDrawScaleX);
-        int sy = Round(FFrame.ShadowWidth() * FDrawScaleY);
+        int sx = RoundToInt<int>(FFrame.ShadowWidth() * FDrawScaleX, OutOfRange::Saturate);
+        int sy = RoundToInt<int>(FFrame.ShadowWidth() * FDrawScaleY, OutOfRange::Saturate);
         uint32_t shadow = uint32_t(FFrame.ShadowColor());
         canvas.FillRect({r.Right, r.Top + sy, r.Right + sx, r.Bottom + sy}, shadow);
         canvas.FillRect({r.Left + sx, r.Bottom, r.Right + sx, r.Bottom + sy}, shadow);
@@ -182,7 +174,8 @@ void TvlxView::DrawFrame(RasterSurface& canvas)
         if (!FFrame.Has(type)) return;
         const TvlxFrameLine& line = FFrame.Line(type);
         if (line.Color() == clNone) return;
-        double width = std::max(1, Round(line.Width() * FDrawScaleX));
+        double width =
+            std::max(1, RoundToInt<int>(line.Width() * FDrawScaleX, OutOfRange::Saturate));
         canvas.Line(x1, y1, x2, y2, {uint32_t(line.Color()), width, int(line.Style())});
     };
     edge(TvlxFrameType::ftTop, r.Left, r.Top, r.Right, r.Top);

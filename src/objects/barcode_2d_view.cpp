@@ -3,10 +3,10 @@
 #include "objects/barcode_2d_view.h"
 
 #include "base/exception.h"
+#include "model/dataset_adapter.h"
 #include "objects/barcode_drawing.h"
 #include "platform/barcode/symbol_encoder.h"
 #include "platform/component/class_builder.h"
-#include "request/dataset_adapter.h"
 
 #include <algorithm>
 #include <cmath>

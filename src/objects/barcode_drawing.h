@@ -3,8 +3,8 @@
 // rotated by a quarter turn.
 #pragma once
 
-#include "layout/text_layout.h"
 #include "model/vector_sink.h"
+#include "text/text_layout.h"
 
 namespace vl {
 

@@ -3,12 +3,12 @@
 #include "objects/barcode_view.h"
 
 #include "base/exception.h"
+#include "model/dataset_adapter.h"
 #include "model/font.h"
 #include "objects/barcode_2d_view.h"
 #include "objects/barcode_drawing.h"
 #include "platform/component/class_builder.h"
 #include "platform/component/class_registry.h"
-#include "request/dataset_adapter.h"
 
 #include <cmath>
 

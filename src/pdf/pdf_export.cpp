@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/limits.h"
+#include "base/whole_number.h"
 #include "model/report.h"
 #include "model/resources.h"
 #include "pdf/md5.h"
@@ -51,11 +52,6 @@ int64_t OrdinalProp(const Persistent& obj, StringView name, int64_t fallback)
     const PropValue value = prop->Get(obj);
     if (const int64_t* i = std::get_if<int64_t>(&value)) return *i;
     return fallback;
-}
-
-int RoundInt(double value)
-{
-    return int(std::nearbyint(value));
 }
 
 // A URI as a PDF string: a literal string of printable ASCII. Other characters are written as
@@ -320,7 +316,7 @@ void TvlxPDFExport::AddLink(const std::string& rect, StringView url)
         const std::optional<PdfAnchor> anchor = FAnchors->FindAnchor(url.substr(1));
         if (!anchor) return;
         annot.DestPage = anchor->Page;
-        annot.DestY = RoundInt(pageTop - anchor->Top * 0.75);
+        annot.DestY = RoundToInt<int>(pageTop - anchor->Top * 0.75, OutOfRange::Saturate);
     } else if (url[0] == u'@') {
         int page = 0;
         for (char16_t c : url.substr(1)) {
@@ -328,7 +324,7 @@ void TvlxPDFExport::AddLink(const std::string& rect, StringView url)
             page = page * 10 + (c - u'0');
         }
         annot.DestPage = page - 1;
-        annot.DestY = RoundInt(pageTop);
+        annot.DestY = RoundToInt<int>(pageTop, OutOfRange::Saturate);
     } else {
         annot.Hyperlink = UriBytes(url);
     }
@@ -522,7 +518,8 @@ uint32_t TvlxPDFExport::WriteOutline()
             if (const std::optional<uint32_t> page = PageObject(node.Item->Page)) {
                 const size_t position = size_t(
                     std::find(FPagesRef.begin(), FPagesRef.end(), *page) - FPagesRef.begin());
-                const int y = RoundInt(FPageHeights[position] - node.Item->Top * 0.75);
+                const int y = RoundToInt<int>(FPageHeights[position] - node.Item->Top * 0.75,
+                                              OutOfRange::Saturate);
                 pdf->EmitLine("/Dest [" + ObjectRef(*page) + " /XYZ 0 " + IntText(y) + " 0]");
             }
             pdf->EmitLine(">>");

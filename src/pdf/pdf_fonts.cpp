@@ -2,6 +2,7 @@
 // font's objects at the end of the document.
 #include "pdf/pdf_fonts.h"
 
+#include "base/whole_number.h"
 #include "pdf/ttf_subset.h"
 #include "platform/compression/zlib_stream.h"
 #include "platform/fonts/font_lookup.h"
@@ -54,7 +55,7 @@ bool IsSimulatedFace(StringView faceName)
 std::string PdfFontName(StringView faceName, bool bold, bool italic)
 {
     // The name is written as UTF-8 bytes; the escaping below makes every byte of 128 or more,
-    // and every PDF delimiter, a "#XX" code.
+    // every control character and every PDF delimiter a "#XX" code, and drops NUL.
     std::string text = ToUtf8(faceName);
     if (!IsSimulatedFace(faceName)) {
         if (bold && italic)
@@ -68,6 +69,9 @@ std::string PdfFontName(StringView faceName, bool bold, bool italic)
     out.reserve(text.size());
     for (unsigned char c : text) {
         switch (c) {
+        case 0:
+            // No PDF name may hold a NUL, not even as "#00".
+            continue;
         case ' ':
         case '(':
         case ')':
@@ -197,7 +201,7 @@ void TvlxPDFFont::WriteObjects(PdfObjectWriter& pdf,
     pdf.EmitLine("/Leading " + IntText(m.InternalLeading));
     pdf.EmitLine("/CapHeight " + IntText(m.CellHeight));
     const double stem = double(m.Weight) / 65;
-    pdf.EmitLine("/StemV " + IntText(int64_t(std::nearbyint(stem * stem)) + 50));
+    pdf.EmitLine("/StemV " + IntText(RoundToInt<int64_t>(stem * stem, OutOfRange::Saturate) + 50));
     pdf.EmitLine("/AvgWidth " + IntText(m.AverageWidth));
     pdf.EmitLine("/MxWidth " + IntText(m.MaximumWidth));
     pdf.EmitLine("/MissingWidth " + IntText(m.AverageWidth));

@@ -3,6 +3,7 @@
 // that every other view goes through, and the mapping of the view classes onto the records of
 // view_render.h.
 #include "base/exception.h"
+#include "base/whole_number.h"
 #include "model/highlight.h"
 #include "model/line_view.h"
 #include "model/memo_view.h"
@@ -209,14 +210,14 @@ void TvlxPDFExport::RenderRaster(TvlxView& view)
             scale = 2;
             extra = 2;
         }
-        jpegWidth = int(scale + std::nearbyint(scale * bw));
-        jpegHeight = int(scale + std::nearbyint(scale * bh));
+        jpegWidth = CheckedToInt<int>(scale + RoundHalfEven(scale * bw), OutOfRange::Saturate);
+        jpegHeight = CheckedToInt<int>(scale + RoundHalfEven(scale * bh), OutOfRange::Saturate);
         if (jpegWidth <= 0 || jpegHeight <= 0) return;
         // A view far larger than any page would ask for an unbounded bitmap.
         CheckImageSize(jpegWidth, jpegHeight, "bitmap");
         RasterSurface canvas(jpegWidth, jpegHeight);
-        const double offsetX = extra - std::nearbyint((left - dx) * scale);
-        const double offsetY = -std::nearbyint((top - dy) * scale);
+        const double offsetX = extra - RoundHalfEven((left - dx) * scale);
+        const double offsetY = -RoundHalfEven((top - dy) * scale);
         try {
             view.Draw(canvas, scale, scale, offsetX, offsetY);
         } catch (const Exception&) {

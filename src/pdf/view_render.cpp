@@ -2,6 +2,7 @@
 // frames and image placements.
 #include "pdf/view_render.h"
 
+#include "base/whole_number.h"
 #include "pdf/pdf_export.h"
 
 #include <cmath>
@@ -11,11 +12,6 @@
 namespace vl {
 
 namespace {
-
-int RoundHalfEven(double value)
-{
-    return int(std::nearbyint(value));
-}
 
 // The PDF writer's own lock around one text object; taken after the layout lock, always in
 // that order.
@@ -165,16 +161,16 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
     layout.SetOptions(
         t.WordWrap, false, t.RTLReading, t.WordBreak, t.Clipped, t.Wysiwyg, t.Rotation);
     layout.SetGaps(t.ParagraphGap, t.CharSpacing, t.LineSpacing);
-    IntRect rect{RoundHalfEven(box.AbsLeft),
-                 RoundHalfEven(box.AbsTop),
-                 RoundHalfEven(box.AbsLeft + box.Width),
-                 RoundHalfEven(box.AbsTop + box.Height)};
-    if (frame.Typ & pfLeft) rect.Left += RoundHalfEven((fw - 1) / 2);
-    if (frame.Typ & pfRight) rect.Right -= RoundHalfEven(fw / 2);
-    if (frame.Typ & pfTop) rect.Top += RoundHalfEven((fw - 1) / 2);
-    if (frame.Typ & pfBottom) rect.Bottom -= RoundHalfEven(fw / 2);
-    const int gapX = RoundHalfEven(t.GapX);
-    const int gapY = RoundHalfEven(t.GapY);
+    IntRect rect{RoundToInt<int>(box.AbsLeft, OutOfRange::Saturate),
+                 RoundToInt<int>(box.AbsTop, OutOfRange::Saturate),
+                 RoundToInt<int>(box.AbsLeft + box.Width, OutOfRange::Saturate),
+                 RoundToInt<int>(box.AbsTop + box.Height, OutOfRange::Saturate)};
+    if (frame.Typ & pfLeft) rect.Left += RoundToInt<int>((fw - 1) / 2, OutOfRange::Saturate);
+    if (frame.Typ & pfRight) rect.Right -= RoundToInt<int>(fw / 2, OutOfRange::Saturate);
+    if (frame.Typ & pfTop) rect.Top += RoundToInt<int>((fw - 1) / 2, OutOfRange::Saturate);
+    if (frame.Typ & pfBottom) rect.Bottom -= RoundToInt<int>(fw / 2, OutOfRange::Saturate);
+    const int gapX = RoundToInt<int>(t.GapX, OutOfRange::Saturate);
+    const int gapY = RoundToInt<int>(t.GapY, OutOfRange::Saturate);
     rect =
         IntRect{rect.Left + gapX, rect.Top + gapY, rect.Right - gapX + 1, rect.Bottom - gapY + 1};
     layout.SetDimensions(1, 1, 1, rect, rect);

@@ -3,15 +3,15 @@
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "base/limits.h"
 #include "base/number_text.h"
 #include "platform/unicode/text_case.h"
+#include "request/request_bytes.h"
 
 namespace vl {
 
 std::unique_ptr<JsonDocument> ReadRequest(Stream& input)
 {
-    ByteBuffer bytes = input.ReadAll(limits::RequestMaxBytes);
+    ByteBuffer bytes = ReadRequestBytes(input);
     if (bytes.Empty()) throw Exception(u"Ulaz je prazan");
     auto document = JsonDocument::Parse(std::move(bytes));
     if (!document) throw Exception(u"Ulaz nije JSON");

@@ -2,6 +2,7 @@
 // into its column.
 #include "request/table_builder.h"
 
+#include "base/control_escape.h"
 #include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format.h"
@@ -338,8 +339,10 @@ BuildTables(const JsonObject& datasets, int32_t stringSize, InflateBudget& budge
                 throw Exception(Format(u"Duplicate table name '%s'", {name}));
             tables.push_back({std::move(name), std::move(table)});
         } catch (const Exception& e) {
+            // The line break is the fixed text's; the request's own ones show escaped.
             throw Exception(Format(u"Greška pri stvaranju tablice %s:\r\n%s",
-                                   {member.Name.GetString(), e.Message()}));
+                                   {EscapeControlCharacters(member.Name.GetString()),
+                                    EscapeControlCharacters(e.Message())}));
         }
     }
     return tables;

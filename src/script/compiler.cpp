@@ -2,6 +2,7 @@
 // designators and expression trees, with the semantic checks and their messages.
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/limits.h"
 #include "base/stream.h"
 #include "platform/unicode/text_case.h"
 #include "script/compiler_internal.h"
@@ -126,6 +127,7 @@ private:
         const Variant* Slot;
     };
     std::vector<WithEntry> FWith;
+    uint64_t FDeclaredElements = 0; // elements of the arrays declared so far
     size_t FUnitDepth = 0;
     TsbProcVariable* FProc = nullptr; // the procedure being compiled (return statements)
 };
@@ -237,7 +239,15 @@ Variant Compiler::ArrayValue(const IlNode& typeIl, size_t dim, const IlNode& typ
         // "dim" gives the element count (0..n-1), BasicScript's "ubound" the last index (0..n).
         high = CompileExpression(*bounds[0])->Value().ToInt64() - (Is(d, u"ubound") ? 0 : 1);
     }
-    if (high - low >= (int64_t(1) << 24)) Error(u"Array too large", d.Pos);
+    // The distance in unsigned arithmetic, which cannot overflow for high >= low. All arrays
+    // the declarations of one program make count together against the bound of arrays a script
+    // sizes itself, so neither one wild bound nor many declarations take memory without end.
+    if (high >= low) {
+        const uint64_t count = static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1;
+        if (count > static_cast<uint64_t>(limits::ScriptMaxSizedLength) - FDeclaredElements)
+            Error(u"Array too large", d.Pos);
+        FDeclaredElements += count;
+    }
     Variant array = Variant::Array(low, high);
     if (dim + 1 < dims.size())
         for (auto& element : array.MutableArray().Items)

@@ -1,5 +1,6 @@
 // Arithmetic functions. Results that have no finite value raise instead of letting an infinity
 // or NaN reach the report's text.
+#include "base/whole_number.h"
 #include "script/functions_internal.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ Variant WholeToInt(double whole)
 
 Variant RoundProc(TsbMethodCall& call)
 {
-    return WholeToInt(std::nearbyint(ArgFloat(call, 0))); // the default mode: halves to even
+    return WholeToInt(RoundHalfEven(ArgFloat(call, 0))); // the default mode: halves to even
 }
 
 Variant TruncProc(TsbMethodCall& call)

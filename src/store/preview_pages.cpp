@@ -3,6 +3,7 @@
 #include "store/preview_pages.h"
 
 #include "base/number_text.h"
+#include "base/whole_number.h"
 #include "model/band.h"
 #include "model/band_kinds.h"
 #include "model/picture_view.h"
@@ -419,7 +420,7 @@ void TvlxPreviewPages::AddAnchor(const String& text)
     TvlxXMLItem& item = RootChild(AnchorsName).Add(u"item");
     item.SetAttribute(u"text", text);
     item.SetAttribute(u"page", IntToStr(FCurPage));
-    item.SetAttribute(u"top", IntToStr(static_cast<int64_t>(std::nearbyint(FHost->CurY()))));
+    item.SetAttribute(u"top", IntToStr(RoundToInt<int64_t>(FHost->CurY(), OutOfRange::Saturate)));
 }
 
 TvlxXMLItem* TvlxPreviewPages::FindAnchor(StringView text)

@@ -1,6 +1,7 @@
 // Reading an output page back from the store: source copies plus stored differences become real
 // objects again, kept in a small most-recently-used cache.
 #include "base/number_text.h"
+#include "base/whole_number.h"
 #include "model/picture_view.h"
 #include "model/report.h"
 #include "model/report_page.h"
@@ -63,8 +64,8 @@ TvlxPageSize TvlxPreviewPages::PageSize(int32_t index)
 {
     TvlxComponent* page = Page(index);
     if (page == nullptr) return {};
-    return {static_cast<int32_t>(std::nearbyint(page->Width())),
-            static_cast<int32_t>(std::nearbyint(page->Height()))};
+    return {RoundToInt<int32_t>(page->Width(), OutOfRange::Saturate),
+            RoundToInt<int32_t>(page->Height(), OutOfRange::Saturate)};
 }
 
 std::unique_ptr<TvlxComponent> TvlxPreviewPages::RebuildPage(TvlxXMLItem& pageItem)

@@ -2,6 +2,7 @@
 // every other character gets a record of that state.
 #include "text/html_tags.h"
 
+#include "base/whole_number.h"
 #include "platform/unicode/text_case.h"
 
 #include <array>
@@ -208,7 +209,7 @@ bool TvlxHTMLTagsList::TryTag(StringView rest, size_t& length)
             return true;
         }
     auto small = [&](int8_t addY, TvlxSubType type) {
-        FSize = int32_t(std::nearbyint(FDefaultSize / 1.5));
+        FSize = RoundToInt<int32_t>(FDefaultSize / 1.5, OutOfRange::Saturate);
         FAddY = addY;
         FSubType = type;
     };

@@ -1,5 +1,6 @@
 // Drawing wrapped memo lines onto a raster surface: every line keeps its 600 dpi width and the
 // block its 600 dpi height (Wysiwyg), at any rotation.
+#include "base/whole_number.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/fonts/font_lookup.h"
 #include "text/text_layout.h"
@@ -11,11 +12,6 @@
 namespace vl {
 
 namespace {
-
-int Round(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // Spreads `units` (of one sign) over `values` by halving: the first half (floor(count / 2)
 // elements, at least one) takes floor(units / 2), the second the rest; a single unit lands on the
@@ -71,24 +67,29 @@ void TvlxDrawText::DrawLine(
     int measured = 0;
     for (int w : FWidths)
         measured += w;
-    int spacingDevice = Round(FCharSpacing * FScaleX);
+    int spacingDevice = RoundToInt<int>(FCharSpacing * FScaleX, OutOfRange::Saturate);
     std::vector<int> advances(count);
     for (size_t start = 0, end = 0; start < count; start = end) {
         end = start + 1;
         while (end < count && line.Tags[end].SameFormat(line.Tags[start]))
             ++end;
         const TvlxHTMLTag& tag = line.Tags[start];
-        Face(tag.Style).CharAdvances(StringView(line.Text).substr(start, end - start),
-                                     Round(tag.Size * FScaleY * ScrPPI / 72),
-                                     std::span<int>(advances).subspan(start, end - start));
+        Face(tag.Style).CharAdvances(
+            StringView(line.Text).substr(start, end - start),
+            RoundToInt<int>(tag.Size * FScaleY * ScrPPI / 72, OutOfRange::Saturate),
+            std::span<int>(advances).subspan(start, end - start));
     }
     int total = 0;
     for (int& a : advances)
         total += a += spacingDevice;
 
     // 2.-3. Target width and the difference to spread.
-    int target = FWysiwyg ? Round((measured - Round(FCharSpacing * K)) / K * FScaleX)
-                          : total - spacingDevice;
+    int target =
+        FWysiwyg
+            ? RoundToInt<int>((measured - RoundToInt<int>(FCharSpacing * K, OutOfRange::Saturate)) /
+                                  K * FScaleX,
+                              OutOfRange::Saturate)
+            : total - spacingDevice;
     int difference = target + spacingDevice - total;
 
     // 4. Alignment along the (rotated) baseline.
@@ -96,11 +97,12 @@ void TvlxDrawText::DrawLine(
     int free = width - target;
     if (align == THAlign::haRight) {
         ++free;
-        x += Round(free * c) - (emphasised && FRotation == 0 ? 2 : 1);
-        y -= Round(free * s);
+        x += RoundToInt<int>(free * c, OutOfRange::Saturate) -
+             (emphasised && FRotation == 0 ? 2 : 1);
+        y -= RoundToInt<int>(free * s, OutOfRange::Saturate);
     } else if (align == THAlign::haCenter) {
-        x += Round(free / 2.0 * c);
-        y -= Round(free / 2.0 * s);
+        x += RoundToInt<int>(free / 2.0 * c, OutOfRange::Saturate);
+        y -= RoundToInt<int>(free / 2.0 * s, OutOfRange::Saturate);
     }
 
     // 5.-6. Justification over the blanks, or the Wysiwyg difference over every advance.
@@ -125,15 +127,15 @@ void TvlxDrawText::DrawLine(
         while (end < count && line.Tags[end].SameFormat(line.Tags[start]))
             ++end;
         const TvlxHTMLTag& tag = line.Tags[start];
-        int offset = Round(tag.AddY * tag.Size * FScaleY);
+        int offset = RoundToInt<int>(tag.AddY * tag.Size * FScaleY, OutOfRange::Saturate);
         DeviceFont font{&Face(tag.Style),
-                        Round(tag.Size * FScaleY * ScrPPI / 72),
+                        RoundToInt<int>(tag.Size * FScaleY * ScrPPI / 72, OutOfRange::Saturate),
                         tag.Style,
                         tag.Color,
                         FRotation * 10};
         std::span<const int> runAdvances(advances.data() + start, end - start);
-        canvas.TextOut(x + Round(offset * s),
-                       y + Round(offset * c),
+        canvas.TextOut(x + RoundToInt<int>(offset * s, OutOfRange::Saturate),
+                       y + RoundToInt<int>(offset * c, OutOfRange::Saturate),
                        font,
                        StringView(line.Text).substr(start, end - start),
                        FWysiwyg ? runAdvances : std::span<const int>(),
@@ -142,8 +144,8 @@ void TvlxDrawText::DrawLine(
         int runWidth = 0;
         for (int a : runAdvances)
             runWidth += a;
-        x += Round(runWidth * c);
-        y -= Round(runWidth * s);
+        x += RoundToInt<int>(runWidth * c, OutOfRange::Saturate);
+        y -= RoundToInt<int>(runWidth * s, OutOfRange::Saturate);
         start = end;
     }
 }
@@ -157,9 +159,10 @@ void TvlxDrawText::DrawText(RasterSurface& canvas, THAlign hAlign, TVAlign vAlig
     double absSin = std::abs(sn), absCos = std::abs(cs);
 
     // The block's height at 600 dpi scaled to the device, and the step from line to line.
-    int blockHeight = Round((FLineSpacing * K * n + FH600 * n) / K * FScaleY);
-    int deviceHeight = Round(FFontSize * FScaleY * ScrPPI / 72);
-    int step = Round(FLineSpacing * FScaleY) + deviceHeight;
+    int blockHeight =
+        RoundToInt<int>((FLineSpacing * K * n + FH600 * n) / K * FScaleY, OutOfRange::Saturate);
+    int deviceHeight = RoundToInt<int>(FFontSize * FScaleY * ScrPPI / 72, OutOfRange::Saturate);
+    int step = RoundToInt<int>(FLineSpacing * FScaleY, OutOfRange::Saturate) + deviceHeight;
     std::vector<int> steps(size_t(std::max(0, n - 1)), step);
     if (FWysiwyg) Spread(steps, blockHeight - n * step);
 
@@ -182,38 +185,41 @@ void TvlxDrawText::DrawText(RasterSurface& canvas, THAlign hAlign, TVAlign vAlig
         }
         int extra = room - blockHeight;
         if (vAlign == TVAlign::vaBottom) {
-            x += Round(extra * sn);
-            y += Round(extra * cs);
+            x += RoundToInt<int>(extra * sn, OutOfRange::Saturate);
+            y += RoundToInt<int>(extra * cs, OutOfRange::Saturate);
         } else if (vAlign == TVAlign::vaCenter) {
-            x += Round(extra / 2.0 * sn);
-            y += Round(extra / 2.0 * cs);
+            x += RoundToInt<int>(extra / 2.0 * sn, OutOfRange::Saturate);
+            y += RoundToInt<int>(extra / 2.0 * cs, OutOfRange::Saturate);
         }
     } else {
-        width = Round((r.Width() - absSin * blockHeight) / absCos);
+        width = RoundToInt<int>((r.Width() - absSin * blockHeight) / absCos, OutOfRange::Saturate);
         int far = 0;
         if (FRotation < 90) {
-            x = r.Left, y = r.Top + Round(absSin * width);
-            far = r.Bottom - y - Round(absCos * blockHeight);
+            x = r.Left, y = r.Top + RoundToInt<int>(absSin * width, OutOfRange::Saturate);
+            far = r.Bottom - y - RoundToInt<int>(absCos * blockHeight, OutOfRange::Saturate);
         } else if (FRotation < 180) {
-            x = r.Left + Round(absCos * width), y = r.Bottom;
-            far = r.Height() - Round(absCos * blockHeight + absSin * width);
+            x = r.Left + RoundToInt<int>(absCos * width, OutOfRange::Saturate), y = r.Bottom;
+            far = r.Height() -
+                  RoundToInt<int>(absCos * blockHeight + absSin * width, OutOfRange::Saturate);
         } else if (FRotation < 270) {
-            x = r.Right, y = r.Bottom - Round(absSin * width);
-            far = y - r.Top - Round(absCos * blockHeight);
+            x = r.Right, y = r.Bottom - RoundToInt<int>(absSin * width, OutOfRange::Saturate);
+            far = y - r.Top - RoundToInt<int>(absCos * blockHeight, OutOfRange::Saturate);
         } else {
-            x = r.Left + Round(absSin * blockHeight), y = r.Top;
-            far = r.Height() - Round(absSin * width + absCos * blockHeight);
+            x = r.Left + RoundToInt<int>(absSin * blockHeight, OutOfRange::Saturate), y = r.Top;
+            far = r.Height() -
+                  RoundToInt<int>(absSin * width + absCos * blockHeight, OutOfRange::Saturate);
         }
         // The block moves straight down (or up for the angles that turn it over) by the
         // height left between it and the far edge.
         int extra = (blockHeight + far) - blockHeight;
-        int move = vAlign == TVAlign::vaBottom   ? extra
-                   : vAlign == TVAlign::vaCenter ? Round(extra / 2.0)
-                                                 : 0;
+        int move = vAlign == TVAlign::vaBottom ? extra
+                   : vAlign == TVAlign::vaCenter
+                       ? RoundToInt<int>(extra / 2.0, OutOfRange::Saturate)
+                       : 0;
         y += (FRotation > 90 && FRotation < 270) ? -move : move;
     }
 
-    int indent = Round(FParagraphGap * FScaleX);
+    int indent = RoundToInt<int>(FParagraphGap * FScaleX, OutOfRange::Saturate);
     for (int i = 0; i < n; ++i) {
         const LayoutLine& line = FLines[size_t(i)];
         THAlign align = hAlign;
@@ -227,12 +233,12 @@ void TvlxDrawText::DrawText(RasterSurface& canvas, THAlign hAlign, TVAlign vAlig
         DrawLine(canvas,
                  size_t(i),
                  align,
-                 x + Round(lineIndent * cs),
-                 y - Round(lineIndent * sn),
+                 x + RoundToInt<int>(lineIndent * cs, OutOfRange::Saturate),
+                 y - RoundToInt<int>(lineIndent * sn, OutOfRange::Saturate),
                  width - lineIndent);
         if (i + 1 < n) {
-            x += Round(steps[size_t(i)] * sn);
-            y += Round(steps[size_t(i)] * cs);
+            x += RoundToInt<int>(steps[size_t(i)] * sn, OutOfRange::Saturate);
+            y += RoundToInt<int>(steps[size_t(i)] * cs, OutOfRange::Saturate);
         }
     }
 }

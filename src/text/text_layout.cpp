@@ -1,6 +1,7 @@
 // Measuring and wrapping of memo text at 600 dpi, heights and widths, and the cut at a page end.
 #include "text/text_layout.h"
 
+#include "base/whole_number.h"
 #include "platform/fonts/font_lookup.h"
 #include "text/word_break.h"
 
@@ -12,10 +13,6 @@ namespace vl {
 namespace {
 
 // Round to the nearest whole number, halves to the even neighbour.
-int Round(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
 
 bool IsHighSurrogate(char16_t c)
 {
@@ -68,7 +65,7 @@ void TvlxDrawText::SetFont(const LayoutFont& font)
     FFont = font;
     FFontSize = font.Size;
     // The measuring font's height: the em at 600 dpi (83 for 10 pt, from 83.3).
-    FH600 = std::abs(Round(font.Size * DefPPI / 72));
+    FH600 = std::abs(RoundToInt<int>(font.Size * DefPPI / 72, OutOfRange::Saturate));
 }
 
 const FontFace& TvlxDrawText::Face(uint8_t style) const
@@ -130,7 +127,7 @@ void TvlxDrawText::MeasureLine(const String& text,
                                const TvlxHTMLTags& tags,
                                std::vector<int>& widths) const
 {
-    int spacing = Round(FCharSpacing * K);
+    int spacing = RoundToInt<int>(FCharSpacing * K, OutOfRange::Saturate);
     widths.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1])) {
@@ -139,7 +136,7 @@ void TvlxDrawText::MeasureLine(const String& text,
         }
         const TvlxHTMLTag& tag = tags[i];
         int width = CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0) + spacing;
-        widths[i] = tag.Small ? Round(width / 1.5) : width;
+        widths[i] = tag.Small ? RoundToInt<int>(width / 1.5, OutOfRange::Saturate) : width;
     }
 }
 
@@ -156,8 +153,9 @@ int TvlxDrawText::PlainWidth600(const LayoutLine& line) const
 
 int TvlxDrawText::LineWidth600(const LayoutLine& line) const
 {
-    int width = PlainWidth600(line) + Round(double(line.Text.size()) * FCharSpacing * K);
-    if (line.Flags & lfFirst) width += Round(FParagraphGap * K);
+    int width = PlainWidth600(line) +
+                RoundToInt<int>(double(line.Text.size()) * FCharSpacing * K, OutOfRange::Saturate);
+    if (line.Flags & lfFirst) width += RoundToInt<int>(FParagraphGap * K, OutOfRange::Saturate);
     return width;
 }
 
@@ -205,8 +203,8 @@ void TvlxDrawText::WrapSourceLine(String& plain, TvlxHTMLTags& tags)
     size_t firstLine = FLines.size();
     size_t n = plain.size();
     int w = WrapWidth();
-    int limitFirst = Round((w - FParagraphGap) * K);
-    int limit = Round(w * K);
+    int limitFirst = RoundToInt<int>((w - FParagraphGap) * K, OutOfRange::Saturate);
+    int limit = RoundToInt<int>(w * K, OutOfRange::Saturate);
     bool whole = n <= 1 || !FWordWrap;
     if (!whole) {
         MeasureLine(plain, tags, FWidths);

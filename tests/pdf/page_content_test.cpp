@@ -2,6 +2,7 @@
 #include "pdf/pdf_fonts.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace vl {
 
@@ -93,7 +94,7 @@ TEST(PdfFonts, FontNames)
 {
     const struct
     {
-        const char16_t* Face;
+        std::u16string_view Face;
         bool Bold;
         bool Italic;
         const char* Expected;
@@ -105,6 +106,8 @@ TEST(PdfFonts, FontNames)
         {u"MS UI Gothic", true, true, "MS#20UI#20Gothic"},
         {u"A(b)%<>[]{}/#", false, false, "A#28b#29#25#3C#3E#5B#5D#7B#7D#2F#23"},
         {u"\u00C9l", false, false, "#C3#89l"},
+        // Control characters from a template: a NUL cannot stand in a name at all.
+        {{u"A\0B\x01\n", 5}, false, false, "AB#01#0A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Expected);

@@ -100,3 +100,44 @@ TEST(ScriptLimits, StepBudgetEndsEndlessLoops)
 }
 
 } // namespace vl
+
+namespace vl {
+
+TEST(ScriptLimits, RunawayScriptsEndWithTheirLimit)
+{
+    const struct
+    {
+        const char16_t* Source;
+        const char* Expected;
+    } cases[] = {
+        // Each round is cheap, so the step budget alone would take far longer than the clock.
+        {u"var i: Integer; begin i := 0; while True do i := i + 1 end.",
+         "ELimitExceeded: Script stopped after 2000 ms: it does not seem to end"},
+        {u"var i: Integer; begin i := 0; repeat try i := i + 1 except end until False end.",
+         "ELimitExceeded: Script stopped after 2000 ms: it does not seem to end"},
+        // A finally-part that loops as well does not get a fresh allowance.
+        {u"var i: Integer; begin i := 0; try while True do i := i + 1 finally while True do "
+         u"i := i - 1 end end.",
+         "ELimitExceeded: Script stopped after 2000 ms: it does not seem to end"},
+        // Doubling a text: the 26th round would pass 2^26 characters.
+        {u"var s: String; i: Integer; begin s := 'ab'; for i := 1 to 40 do s := s + s end.",
+         "ELimitExceeded: Text longer than 67108864 characters"},
+        {u"var s: String; begin s := 'ab'; while True do s := s + s + 'x' end.",
+         "ELimitExceeded: Text longer than 67108864 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.Source));
+        EXPECT_EQ(Outcome(c.Source), c.Expected);
+    }
+}
+
+TEST(ScriptLimits, ArrayStoredInItselfOverAndOverIsReleasedWithoutRecursion)
+{
+    // Each round nests the previous array one level deeper; releasing a hundred thousand
+    // levels recursively would overflow the stack.
+    EXPECT_EQ(Outcome(u"var a: array[2] of Variant; i: Integer; begin "
+                      u"for i := 1 to 100000 do a[0] := a end."),
+              "");
+}
+
+} // namespace vl

@@ -3,6 +3,7 @@
 #include "platform/fonts/font_face.h"
 
 #include "base/exception.h"
+#include "base/whole_number.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -125,7 +126,7 @@ bool FontFace::IsCollection() const
 
 int FontFace::Scale(int units, int emPx) const
 {
-    return static_cast<int>(std::nearbyint(double(units) * emPx / FUnitsPerEm));
+    return RoundToInt<int>(double(units) * emPx / FUnitsPerEm, OutOfRange::Saturate);
 }
 
 OutlineMetrics FontFace::Metrics(int emPx) const
@@ -163,7 +164,7 @@ OutlineMetrics FontFace::Metrics(int emPx) const
         m.StrikeoutPosition = s(face->ascender) / 3;
     }
     if (post) {
-        m.ItalicAngle = static_cast<int>(std::nearbyint(post->italicAngle / 65536.0 * 10));
+        m.ItalicAngle = RoundToInt<int>(post->italicAngle / 65536.0 * 10, OutOfRange::Saturate);
         m.UnderlinePosition = s(post->underlinePosition);
         m.UnderlineThickness = std::max(1, s(post->underlineThickness));
     }

@@ -3,12 +3,14 @@
 #include "platform/fonts/font_lookup.h"
 
 #include "base/exception.h"
+#include "platform/fonts/quiet_stderr.h"
 #include "platform/unicode/text_case.h"
 
 #include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <unordered_map>
 
@@ -42,10 +44,15 @@ class FontRegistry
 public:
     FontRegistry()
     {
+        QuietStderr quiet;
         if (!FcInit()) throw Exception("The font configuration cannot be loaded");
     }
     // Releases fontconfig's caches at exit, so leak checkers see a clean process.
-    ~FontRegistry() { FcFini(); }
+    ~FontRegistry()
+    {
+        QuietStderr quiet;
+        FcFini();
+    }
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
@@ -64,7 +71,9 @@ public:
 private:
     const FontFace* Match(StringView familyName, uint8_t style)
     {
+        QuietStderr quiet;
         PatternPtr pattern(FcPatternCreate());
+        if (!pattern) throw std::bad_alloc();
         std::string family = ToUtf8(familyName);
         FcPatternAddString(
             pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
