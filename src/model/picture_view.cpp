@@ -7,6 +7,7 @@
 #include "model/diff_writer.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
+#include "platform/files/confined_file.h"
 #include "request/dataset_adapter.h"
 #include "template/prop_data.h"
 
@@ -135,10 +136,10 @@ void TvlxPictureView::LoadPictureFromFile(const std::string& fileName)
 {
     ByteBuffer bytes;
     try {
-        FileStream file(fileName, FileStream::Mode::OpenRead);
-        bytes = file.ReadAll(limits::PictureMaxBytes);
+        bytes = ReadNamedFile(fileName, limits::PictureMaxBytes);
     } catch (const EStreamError&) {
-        // An absent or unreadable file gives an empty picture, without error.
+        // An absent or unreadable file gives an empty picture, without error; so does a name
+        // the file root refuses, so a report still renders.
         ClearImage();
         return;
     }
