@@ -10,6 +10,7 @@
 #include "model/prop_data.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
+#include "platform/files/confined_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,10 +132,10 @@ void TvlxPictureView::LoadPictureFromFile(const std::string& fileName)
 {
     ByteBuffer bytes;
     try {
-        FileStream file(fileName, FileStream::Mode::OpenRead);
-        bytes = file.ReadAll(limits::PictureMaxBytes);
+        bytes = ReadNamedFile(fileName, limits::PictureMaxBytes);
     } catch (const EStreamError&) {
-        // An absent or unreadable file gives an empty picture, without error.
+        // An absent or unreadable file gives an empty picture, without error; so does a name
+        // the file root refuses, so a report still renders.
         ClearImage();
         return;
     }

@@ -6,6 +6,7 @@
 #include "base/number_text.h"
 #include "model/prop_data.h"
 #include "platform/component/string_list.h"
+#include "template/ansi_code_page.h"
 #include "template/xml_document.h"
 #include "template/xml_escape.h"
 
@@ -45,16 +46,6 @@ String ListText(const StringList& list)
     String text = list.Text();
     if (text.size() >= 2 && text.ends_with(u"\r\n")) text.resize(text.size() - 2);
     return text;
-}
-
-// Old-format documents carry UTF-8 bytes read as 8-bit characters.
-String DecodeOldUtf8(StringView text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (char16_t c : text)
-        bytes += char(c);
-    return FromUtf8(bytes);
 }
 
 void AppendAttribute(String& out, StringView add, StringView name, StringView value)
@@ -159,7 +150,7 @@ void TvlxXMLSerializer::ApplyAttribute(Persistent& root, StringView name, String
     if (auto* text = dynamic_cast<XMLTextObject*>(obj)) {
         if (name == u"x" || name == u"u" || name == u"Text") {
             String plain = XMLUnescape(value);
-            if (FOldFormat && name != u"x") plain = DecodeOldUtf8(plain);
+            if (FOldFormat && name != u"x") plain = DecodeAnsiCarriedUtf8(plain);
             text->SetXMLText(plain);
             return;
         }

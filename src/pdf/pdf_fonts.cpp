@@ -153,7 +153,11 @@ std::string TvlxPDFFont::RemapString(StringView text, bool rightToLeft)
             FWidths.push_back(g.Advance);
             const auto next = std::upper_bound(starts.begin(), starts.end(), g.Cluster);
             const size_t end = next == starts.end() ? text.size() : *next;
-            if (firstOfCluster && g.Cluster < end && end <= text.size())
+            // .notdef (glyph 0) is the box of every character the face lacks; mapping it to
+            // the first such character would make every box extract as that one.
+            if (glyph == 0)
+                FUsedAlphabetUnicode.emplace_back();
+            else if (firstOfCluster && g.Cluster < end && end <= text.size())
                 FUsedAlphabetUnicode.emplace_back(text.substr(g.Cluster, end - g.Cluster));
             else
                 FUsedAlphabetUnicode.emplace_back(1, FMetrics.DefaultChar);
@@ -209,6 +213,10 @@ void TvlxPDFFont::WriteObjects(PdfObjectWriter& pdf,
     pdf.EmitLine(">>");
     pdf.EmitLine("endobj");
 
+    // .notdef (an empty text) stands for no character and gets no entry.
+    const auto mapped = std::count_if(FUsedAlphabetUnicode.begin(),
+                                      FUsedAlphabetUnicode.end(),
+                                      [](const String& u) { return !u.empty(); });
     std::string cmapName = FFontName;
     for (char& c : cmapName)
         if (c == ',') c = '+';
@@ -228,8 +236,9 @@ void TvlxPDFFont::WriteObjects(PdfObjectWriter& pdf,
                        "1 begincodespacerange\r\n"
                        "<0000> <FFFF>\r\n"
                        "endcodespacerange\r\n" +
-                       IntText(int64_t(FUsedAlphabet.size())) + " beginbfchar\r\n";
+                       IntText(int64_t(mapped)) + " beginbfchar\r\n";
     for (size_t i = 0; i < FUsedAlphabet.size(); ++i) {
+        if (FUsedAlphabetUnicode[i].empty()) continue;
         cmap += '<';
         AppendHex4(cmap, FUsedAlphabet[i]);
         cmap += "> <";

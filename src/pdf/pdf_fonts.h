@@ -61,7 +61,8 @@ public:
     const std::string& GetFontName() const { return FFontName; }
     const std::vector<uint16_t>& UsedAlphabet() const { return FUsedAlphabet; }
     const std::vector<int>& Widths() const { return FWidths; }
-    // The UTF-16 text each used glyph stands for, same order as UsedAlphabet.
+    // The UTF-16 text each used glyph stands for, same order as UsedAlphabet; empty for
+    // .notdef (glyph 0), which the text mapping leaves out.
     const std::vector<String>& UsedAlphabetUnicode() const { return FUsedAlphabetUnicode; }
 
     // The font file: the face's file bytes subset to the used glyphs, or the whole file when

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/stream.h"
+#include "platform/files/confined_file.h"
 #include "platform/unicode/text_case.h"
 #include "script/compiler_internal.h"
 #include "script/designator.h"
@@ -16,6 +17,9 @@ namespace {
 
 using K = TsbVarType;
 using LinkKind = TsbDesignator::LinkKind;
+
+// Bytes of one script unit named in `uses`.
+constexpr size_t UnitMaxBytes = size_t(16) << 20;
 
 bool Is(const IlNode& n, StringView name)
 {
@@ -166,17 +170,21 @@ void Compiler::CompileUses(const IlNode& node)
         const bool plainName = !name.empty() && name.find(u'/') == String::npos &&
                                name.find(u'\\') == String::npos &&
                                name.find(u"..") == String::npos && name.find(u':') == String::npos;
-        if (FProgram.UnitFolder().empty() || !plainName || FUnitDepth >= 8)
+        // With a template folder, units are plain names beside the template; without one
+        // (a template from a request), names resolve beneath the process's file root.
+        const bool besideTemplate = !FProgram.UnitFolder().empty();
+        if ((besideTemplate && !plainName) || FUnitDepth >= 8)
             Error(Format(u"Unit '%s' not found: units are read only from the template's folder",
                          {name}),
                   file.Pos);
         String text;
         try {
-            FileStream stream(ToUtf8(FProgram.UnitFolder() + u"/" + name),
-                              FileStream::Mode::OpenRead);
-            const auto bytes = stream.ReadAll(size_t(16) << 20);
-            text = FromUtf8(
-                std::string_view(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()));
+            const ByteBuffer bytes =
+                besideTemplate ? ReadConfinedFile(FileRootAt(ToUtf8(FProgram.UnitFolder())),
+                                                  ToUtf8(name),
+                                                  UnitMaxBytes)
+                               : ReadNamedFile(ToUtf8(name), UnitMaxBytes);
+            text = FromUtf8(bytes.View());
         } catch (const Exception&) {
             Error(Format(u"Unit '%s' not found", {name}), file.Pos);
         }

@@ -16,6 +16,16 @@ namespace vl {
 void AppendAnsiText(String& out, std::string_view bytes);
 String AnsiToString(std::string_view bytes);
 
+// The byte that stands for `c` in the code page, the inverse of AppendAnsiText; false for a
+// character the code page lacks.
+bool TryAnsiByte(char16_t c, char& byte);
+
+// Text whose characters are UTF-8 bytes read through the code page (an old-format template's
+// text) -> the text those bytes spell. Each character goes back to its byte through the same
+// code page; a character without a byte (from a character reference) or a byte that does not
+// belong to a well-formed UTF-8 sequence keeps the character it was read as, so nothing is lost.
+String DecodeAnsiCarriedUtf8(StringView text);
+
 // UTF-16 -> 8-bit text; a character the code page lacks becomes "?" (a surrogate pair gives one
 // "?").
 void AppendAnsiBytes(std::string& out, StringView text);

@@ -440,3 +440,71 @@ TEST(PropData, AttributeCarriesTheBlockAsHex)
 
 } // namespace
 } // namespace vl
+
+namespace vl {
+namespace {
+
+// A header without "standalone=" puts the reader in the old format: attribute bytes become
+// Windows-1252 characters, and a text view's value is taken back to its bytes and decoded as
+// UTF-8. Bytes 0x80-0x9F (the second byte of most two-byte letters) are where the code page's
+// characters differ from their byte values.
+TEST(XMLSerializer, OldFormatTextDecodesUtf8ThroughTheCodePage)
+{
+    const struct
+    {
+        const char* Label;
+        std::u16string Text;
+    } cases[] = {
+        {"Croatian", u"Čćžšđ ČĆŽŠĐ"},
+        {"Cyrillic", u"Привет, мир"},
+        {"Greek", u"Γειά σου κόσμε"},
+        {"Hebrew", u"שלום עולם"},
+        {"euro sign", u"€ 10"},
+        {"code points whose second byte is undefined in the code page",
+         u"\u0081\u008D\u008F\u0090\u009D"},
+        {"Latin-1 and ASCII", u"é à ü ß, plain"},
+        {"outside the Basic Multilingual Plane", u"\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Fixture f;
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TSReport><TSBand "
+                                "Name=\"Band1\"><TSMemo Name=\"Memo1\" Text=\"" +
+                                ToUtf8(c.Text) + "\"/><TSMemo Name=\"Memo2\" u=\"" +
+                                ToUtf8(c.Text) + "\"/></TSBand></TSReport>";
+        EXPECT_TRUE(f.Load(xml).empty());
+        for (const char16_t* name : {u"Memo1", u"Memo2"}) {
+            auto* memo = f.Find<SMemo>(name);
+            ASSERT_NE(memo, nullptr);
+            EXPECT_EQ(ToUtf8(memo->XMLText()), ToUtf8(c.Text + u"\r\n"));
+        }
+    }
+}
+
+// Characters that are no part of a UTF-8 sequence keep what they were read as: a character
+// reference (which may name a character the code page has no byte for) and a template really
+// written in the code page. The UTF-8 around them still decodes.
+TEST(XMLSerializer, OldFormatKeepsCharactersThatAreNoUtf8)
+{
+    const struct
+    {
+        const char* Attribute;
+        const char* Expected;
+    } cases[] = {
+        {"&#269;/\xC5\xBD/&#8364;", "č/Ž/€"},
+        {"caf\xE9 \x80 5", "café € 5"},
+        {"\xC5 \xE2\x82", "Å â‚"}, // sequences cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Attribute);
+        Fixture f;
+        EXPECT_TRUE(f.Load(std::string("<?xml version=\"1.0\"?><TSReport><TSBand "
+                                       "Name=\"Band1\"><TSMemo Name=\"Memo1\" Text=\"") +
+                           c.Attribute + "\"/></TSBand></TSReport>")
+                        .empty());
+        EXPECT_EQ(ToUtf8(f.Find<SMemo>(u"Memo1")->XMLText()), std::string(c.Expected) + "\r\n");
+    }
+}
+
+} // namespace
+} // namespace vl

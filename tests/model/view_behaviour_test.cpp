@@ -6,6 +6,7 @@
 #include "platform/canvas/raster_surface.h"
 #include "template/xml_document.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -182,6 +183,12 @@ TEST(PictureView, ReadsFromTheCurrentPositionUnlessReset)
 
 TEST(PictureView, FileLinkLoadsAtPrintTimeAndAMissingFileGivesNoPicture)
 {
+    // Names resolve beneath the file root; the test data folder is it here.
+    ::setenv("VLGEN_FILE_ROOT", VL_TEST_DATA_DIR, 1);
+    struct Unset
+    {
+        ~Unset() { ::unsetenv("VLGEN_FILE_ROOT"); }
+    } unset;
     ViewTree t;
     t.Report->Values[u"File"] = u"gray";
     auto* p = t.Add<TvlxPictureView>(0, 0, 50, 50);
@@ -196,6 +203,15 @@ TEST(PictureView, FileLinkLoadsAtPrintTimeAndAMissingFileGivesNoPicture)
     p->AfterPrint();
 
     p->SetFileLink(u"/nonexistent/picture.png");
+    p->GetData();
+    EXPECT_FALSE(p->HasImage());
+
+    // Relative names start at the root; one that climbs out of it is refused like a missing
+    // file, whether the file exists or not.
+    p->SetFileLink(u"images/gray.jpg");
+    p->GetData();
+    EXPECT_TRUE(p->HasImage());
+    p->SetFileLink(u"../data/images/gray.jpg");
     p->GetData();
     EXPECT_FALSE(p->HasImage());
 }

@@ -1,6 +1,7 @@
 #include "pdf/pdf_document_fixture.h"
 #include "pdf/view_render.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vl {
@@ -206,6 +207,32 @@ TEST_F(ViewRenderTest, ShapedTextMapsBackToItsCharacters)
         SCOPED_TRACE(c.Extracted);
         EXPECT_NE(text.find(c.Extracted), std::string::npos) << text;
     }
+}
+
+TEST_F(ViewRenderTest, GlyphsTheFaceLacksMapToNoCharacter)
+{
+    // Arabic in a face without Arabic, and code points no face has: each shapes to .notdef,
+    // whose box must extract as nothing, not as the first character it stood for.
+    const char16_t* texts[] = {u"x\u0627\u0644\u0633y", u"a\u0378b\u0379c"};
+    double top = 0;
+    for (const char16_t* text : texts) {
+        PdfTextObject t = Memo(text, 0, top, 400, 30);
+        t.Font = MakeFont(u"Liberation Sans", 12);
+        WriteTextObject(Export, t);
+        top += 40;
+    }
+    const TvlxPDFFont& font = Export.FindFont(MakeFont(u"Liberation Sans", 12));
+    const auto& glyphs = font.UsedAlphabet();
+    const auto notdef = std::find(glyphs.begin(), glyphs.end(), 0);
+    ASSERT_NE(notdef, glyphs.end());
+    EXPECT_EQ(font.UsedAlphabetUnicode()[size_t(notdef - glyphs.begin())], u"");
+    Written("notdef.pdf");
+    ExpectValid();
+    const std::string text = test::RunTool("pdftotext '" + Path + "' -").Output;
+    for (const char* present : {"x", "y", "a", "b", "c"})
+        EXPECT_NE(text.find(present), std::string::npos) << text;
+    for (const char* absent : {"\xD8\xA7", "\xD9\x84", "\xD8\xB3", "\xCD\xB8", "\xCD\xB9"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << text;
 }
 
 TEST_F(ViewRenderTest, LineWithBothArrows)

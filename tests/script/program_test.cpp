@@ -1,8 +1,10 @@
 #include "script/script.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vl {
 
@@ -272,6 +274,51 @@ TEST(Program, UsesReadsUnitsOnlyBesideTheTemplate)
     noFolder.SetLines(u"uses 'helpers.pas'; begin end.");
     EXPECT_FALSE(noFolder.Compile());
     std::filesystem::remove_all(folder);
+}
+
+// A template from a request has no folder: its units resolve beneath the process's file root
+// (VLGEN_FILE_ROOT here), like every file a template names.
+TEST(Program, UsesWithoutATemplateFolderReadsBeneathTheFileRoot)
+{
+    const std::filesystem::path top = ::testing::TempDir() + "vl_script_root";
+    std::filesystem::remove_all(top);
+    std::filesystem::create_directories(top / "root" / "lib");
+    std::ofstream(top / "root" / "lib" / "helpers.pas")
+        << "function Twice(x: Integer): Integer; begin Result := x * 2 end; begin end.";
+    std::ofstream(top / "outside.pas")
+        << "function Twice(x: Integer): Integer; begin end; begin end.";
+    std::filesystem::create_symlink("../../outside.pas", top / "root" / "lib" / "out.pas");
+    ::mkfifo((top / "root" / "fifo.pas").c_str(), 0600);
+    ::setenv("VLGEN_FILE_ROOT", (top / "root").c_str(), 1);
+
+    const struct
+    {
+        std::string Unit;
+        bool Compiles;
+    } cases[] = {
+        {"lib/helpers.pas", true},
+        {(top / "root" / "lib" / "helpers.pas").string(), true},
+        {"../outside.pas", false},
+        {(top / "outside.pas").string(), false},
+        {"lib/out.pas", false}, // a link that leads out
+        {"fifo.pas", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        TsbScript script;
+        script.SetLines(
+            FromUtf8("uses '" + c.Unit + "'; var r: Integer; begin r := Twice(4) end."));
+        if (c.Compiles) {
+            ASSERT_TRUE(script.Compile()) << ToUtf8(script.ErrorMsg());
+            script.Execute();
+            EXPECT_EQ(script.Find(u"r")->Value().ToInt64(), 8);
+        } else {
+            EXPECT_FALSE(script.Compile());
+            EXPECT_EQ(ToUtf8(script.ErrorMsg()), "Unit '" + c.Unit + "' not found");
+        }
+    }
+    ::unsetenv("VLGEN_FILE_ROOT");
+    std::filesystem::remove_all(top);
 }
 
 } // namespace vl

@@ -16,23 +16,6 @@ namespace vl {
 
 namespace {
 
-struct FreeTypeLibrary
-{
-    FT_Library Library = nullptr;
-    FreeTypeLibrary()
-    {
-        if (FT_Init_FreeType(&Library) != 0)
-            throw Exception("The font library cannot be initialised");
-    }
-    ~FreeTypeLibrary() { FT_Done_FreeType(Library); }
-};
-
-FT_Library Library()
-{
-    static FreeTypeLibrary library;
-    return library.Library;
-}
-
 String FromAscii(const char* text)
 {
     return text ? FromUtf8(text) : String();
@@ -40,11 +23,20 @@ String FromAscii(const char* text)
 
 } // namespace
 
-// Each face holds a reference on the library, so faces that outlive the static holder (the
-// font registry is destroyed later at exit) still close cleanly.
+FontLibrary::FontLibrary()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw Exception("The font library cannot be initialised");
+    FHandle = library;
+}
+
+FontLibrary::~FontLibrary()
+{
+    FT_Done_FreeType(static_cast<FT_Library>(FHandle));
+}
+
 struct FontFace::Handles
 {
-    FT_Library Library = nullptr;
     FT_Face Face = nullptr;
     hb_blob_t* Blob = nullptr;
     hb_face_t* HbFace = nullptr;
@@ -56,20 +48,20 @@ struct FontFace::Handles
         if (HbFace) hb_face_destroy(HbFace);
         if (Blob) hb_blob_destroy(Blob);
         if (Face) FT_Done_Face(Face);
-        if (Library) FT_Done_Library(Library);
     }
 };
 
-FontFace::FontFace(std::string fileBytes, int faceIndex, std::string path)
+FontFace::FontFace(const FontLibrary& library,
+                   std::string fileBytes,
+                   int faceIndex,
+                   std::string path)
     : FBytes(std::move(fileBytes))
     , FFaceIndex(faceIndex)
     , FPath(std::move(path))
     , FHandles(std::make_unique<Handles>())
 {
     auto* data = reinterpret_cast<const FT_Byte*>(FBytes.data());
-    FHandles->Library = Library();
-    FT_Reference_Library(FHandles->Library);
-    if (FT_New_Memory_Face(FHandles->Library,
+    if (FT_New_Memory_Face(static_cast<FT_Library>(library.Handle()),
                            data,
                            static_cast<FT_Long>(FBytes.size()),
                            faceIndex,

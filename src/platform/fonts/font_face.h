@@ -6,10 +6,11 @@
 // PDF writer's 750 pt at 96 dpi). Every metric and advance is the design value scaled to that em
 // and rounded half to even, as an integer device unit, so sums of advances are exact integers.
 //
-// Ownership and threads. Faces are created by the font lookup (font_lookup.h), live until the end
-// of the process and are never copied. Caches inside a face fill lazily and are not guarded:
-// callers serialise their use (the layout lock, the PDF writer's lock), as every caller of the
-// platform's font service does.
+// Ownership and threads. Faces are created by the font lookup (font_lookup.h), which owns them
+// and the FontLibrary they are opened with; they live until the end of the process, are
+// destroyed before their library, and are never copied. Caches inside a face fill lazily and are
+// not guarded: callers serialise their use (the layout lock, the PDF writer's lock), as every
+// caller of the platform's font service does.
 #pragma once
 
 #include "base/string.h"
@@ -77,12 +78,28 @@ private:
     std::array<std::unique_ptr<std::array<int32_t, 256>>, 256> FPages;
 };
 
+// The font library instance that faces are opened with. Its owner destroys every face opened
+// with it first: closing the library frees its memory manager, whatever faces are left.
+class FontLibrary
+{
+public:
+    FontLibrary(); // throws Exception when the library cannot start
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    void* Handle() const { return FHandle; } // the FreeType library (FT_Library)
+
+private:
+    void* FHandle = nullptr;
+};
+
 class FontFace
 {
 public:
-    // Takes the whole font file; `faceIndex` selects the face inside a collection. Throws
-    // Exception when FreeType or HarfBuzz refuse the data.
-    FontFace(std::string fileBytes, int faceIndex, std::string path);
+    // Takes the whole font file; `faceIndex` selects the face inside a collection. `library`
+    // must outlive the face. Throws Exception when FreeType or HarfBuzz refuse the data.
+    FontFace(const FontLibrary& library, std::string fileBytes, int faceIndex, std::string path);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

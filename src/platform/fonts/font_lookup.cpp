@@ -39,20 +39,31 @@ struct PatternDeleter
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-class FontRegistry
+// Fontconfig from start-up to exit; releasing its caches at exit lets leak checkers see a clean
+// process.
+class FontconfigSession
 {
 public:
-    FontRegistry()
+    FontconfigSession()
     {
         QuietStderr quiet;
         if (!FcInit()) throw Exception("The font configuration cannot be loaded");
     }
-    // Releases fontconfig's caches at exit, so leak checkers see a clean process.
-    ~FontRegistry()
+    ~FontconfigSession()
     {
         QuietStderr quiet;
         FcFini();
     }
+    FontconfigSession(const FontconfigSession&) = delete;
+    FontconfigSession& operator=(const FontconfigSession&) = delete;
+};
+
+// The one owner of every face and of what they rest on. Members end in reverse order: the faces
+// first, then the font library they were opened with, then fontconfig.
+class FontRegistry
+{
+public:
+    FontRegistry() = default;
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
@@ -102,10 +113,12 @@ private:
         std::ostringstream bytes;
         bytes << in.rdbuf();
         if (!in) throw Exception("The font file " + path + " cannot be read");
-        auto face = std::make_unique<FontFace>(std::move(bytes).str(), index, path);
+        auto face = std::make_unique<FontFace>(FLibrary, std::move(bytes).str(), index, path);
         return *FByFile.emplace(key, std::move(face)).first->second;
     }
 
+    FontconfigSession FFontconfig;
+    FontLibrary FLibrary;
     std::unordered_map<LookupKey, const FontFace*, LookupKeyHash> FByName;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> FByFile;
 };
