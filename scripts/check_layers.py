@@ -2,7 +2,7 @@
 """Checks the include rules between folders of src/.
 
 - base and platform never include a report folder;
-- third-party headers appear only in platform/**.cpp (zlib.h and jpeglib.h in one wrapper each);
+- third-party headers appear only in platform/**.cpp (zlib.h, jpeglib.h and libdeflate.h in one wrapper each);
 - a header ending in _internal.h is included only from its own folder;
 - nothing outside objects/ includes objects/, but the front end that registers its classes.
 """
@@ -15,7 +15,7 @@ PROJECT_FOLDERS = REPORT_FOLDERS | {"base", "platform"}
 STD_HEADER = re.compile(r"^[a-z_0-9]+$|^(sys|bits)/")
 POSIX_HEADERS = {"unistd.h", "fcntl.h", "langinfo.h", "locale.h", "sys/stat.h", "sys/types.h",
                  "sys/mman.h", "signal.h", "errno.h", "dirent.h", "stdlib.h", "string.h"}
-WRAPPED_LIBRARIES = {"zlib.h", "jpeglib.h"}
+WRAPPED_LIBRARIES = {"zlib.h", "jpeglib.h", "libdeflate.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
