@@ -15,21 +15,17 @@ namespace vl {
 
 namespace {
 
-struct FreeTypeLibrary
-{
-    FT_Library Library = nullptr;
-    FreeTypeLibrary()
-    {
-        if (FT_Init_FreeType(&Library) != 0)
-            throw Exception("The font library cannot be initialised");
-    }
-    ~FreeTypeLibrary() { FT_Done_FreeType(Library); }
-};
-
+// The library lives as long as the process: the font registry's faces are destroyed after this
+// function's statics at exit, and FT_Done_FreeType frees the library's memory object even while
+// faces still hold references on the library, so closing a face afterwards read freed memory.
 FT_Library Library()
 {
-    static FreeTypeLibrary library;
-    return library.Library;
+    static const FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) throw Exception("The font library cannot be initialised");
+        return made;
+    }();
+    return library;
 }
 
 String FromAscii(const char* text)
