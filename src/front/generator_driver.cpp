@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/limits.h"
+#include "base/temp_file.h"
 #include "front/generator_options.h"
 #include "model/model_classes.h"
 #include "objects/object_classes.h"
@@ -43,8 +44,11 @@ void RunMainSequence(const StringList& args, std::string_view exeName, ConsoleSt
 
     Stream& input = inputFile ? *inputFile : console.Input;
     Stream& output = outputFile ? *outputFile : console.Output;
-    const std::string document = RunRequestPipeline(input, stringSize);
-    output.Write(document);
+    // The document is spooled to a temporary file, not kept in memory, and copied out only when
+    // it is complete: a failed run writes no byte of it.
+    const std::unique_ptr<Stream> spool = CreateTempFile({});
+    RunRequestPipeline(input, stringSize, *spool);
+    CopyWholeStream(*spool, output);
 }
 
 } // namespace
