@@ -8,7 +8,8 @@ within its folder:
           > platform > base
 
 Folders on one line of the order (script and template) do not include each other. Besides:
-- third-party headers appear only in platform/**.cpp (zlib.h and jpeglib.h in one wrapper each);
+- third-party headers appear only in platform/**.cpp (zlib.h, jpeglib.h and libdeflate.h in one
+  wrapper each);
 - a header ending in _internal.h is included only from its own folder.
 """
 import pathlib
@@ -27,7 +28,7 @@ EXCEPTIONS = [
 STD_HEADER = re.compile(r"^[a-z_0-9]+$|^(sys|bits|linux)/")
 POSIX_HEADERS = {"unistd.h", "fcntl.h", "langinfo.h", "locale.h", "sys/stat.h", "sys/types.h",
                  "sys/mman.h", "signal.h", "errno.h", "dirent.h", "stdlib.h", "string.h"}
-WRAPPED_LIBRARIES = {"zlib.h", "jpeglib.h"}
+WRAPPED_LIBRARIES = {"zlib.h", "jpeglib.h", "libdeflate.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 

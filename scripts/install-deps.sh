@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsimdjson-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
+    libsimdjson-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev
     libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcairo2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fontconfig

@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "base/limits.h"
 #include "base/system_bytes.h"
+#include "base/temp_file.h"
 #include "front/error_line.h"
 #include "front/generator_options.h"
 #include "model/model_classes.h"
@@ -49,13 +50,16 @@ void RunMainSequence(const StringList& args, std::string_view exeName, ConsoleSt
 
     Stream& input = inputFile ? *inputFile : console.Input;
     Stream& output = outputFile ? *outputFile : console.Output;
-    const std::string document = RunRequestPipeline(input, stringSize);
+    // The document is spooled to a temporary file, not kept in memory, and copied out only when
+    // it is complete: a failed run writes no byte of it.
+    const std::unique_ptr<Stream> spool = CreateTempFile({});
+    RunRequestPipeline(input, stringSize, *spool);
     if (!outputFile) {
-        output.Write(document);
+        CopyWholeStream(*spool, output);
         return;
     }
     try {
-        outputFile->Write(document);
+        CopyWholeStream(*spool, *outputFile);
     } catch (const EStreamError&) {
         // A full disk or a size limit stops the write part-way: the file is emptied again, so
         // no partial document is left behind under the name. The write error is what to report,

@@ -159,47 +159,34 @@ std::string TvlxPDFExport::ByteString(const String& text) const
     return bytes;
 }
 
-void TvlxPDFExport::ClearState()
-{
-    FPagesRef.clear();
-    FPageHeights.clear();
-    FFonts.clear();
-    FAnnots.clear();
-    FPageAnnots.clear();
-    FXObjects.clear();
-    FUsedXObjects.clear();
-    FPicTotalSize = 0;
-    FContent.Reset(0, 0, 0);
-    FInPage = false;
-}
-
 bool TvlxPDFExport::Start()
 {
     Stream* out = OutputStream();
     if (FileName().empty() && out == nullptr) return false;
+    std::unique_ptr<Stream> ownedFile;
     if (out == nullptr) {
         String fileName = FileName();
         if (fileName.find(u'/') == String::npos && !DefaultPath().empty())
             fileName = DefaultPath() + u"/" + fileName;
-        FOwnedFile = std::make_unique<FileStream>(ToUtf8(fileName), FileStream::Mode::Create);
-        out = FOwnedFile.get();
+        ownedFile = std::make_unique<FileStream>(ToUtf8(fileName), FileStream::Mode::Create);
+        out = ownedFile.get();
     }
-    FProtection = !FUserPassword.empty() || !FOwnerPassword.empty();
-    ClearState();
+    FDoc = PdfDocumentState{};
+    FDoc.OwnedFile = std::move(ownedFile);
+    FDoc.Protection = !FUserPassword.empty() || !FOwnerPassword.empty();
     Clock& clock = FClock ? *FClock : SystemClock();
-    FFileID = FileIdentifier(clock.NewGuid());
-    FSecurity.reset();
-    if (FProtection) {
-        FSecurity = std::make_unique<PdfSecurity>(ByteString(FUserPassword),
-                                                  ByteString(FOwnerPassword),
-                                                  FProtectionFlags.Mask(),
-                                                  FFileID);
+    FDoc.FileID = FileIdentifier(clock.NewGuid());
+    if (FDoc.Protection) {
+        FDoc.Security = std::make_unique<PdfSecurity>(ByteString(FUserPassword),
+                                                      ByteString(FOwnerPassword),
+                                                      FProtectionFlags.Mask(),
+                                                      FDoc.FileID);
         FEmbeddedFonts = FEmbedFontsIfProtected;
     }
     TakeReportNavigation();
-    pdf = std::make_unique<PdfObjectWriter>(*out);
-    pdf->EmitLine("%PDF-1.5");
-    pdf->ReserveObject(); // object 1: the page tree, written by Finish
+    FDoc.Pdf = std::make_unique<PdfObjectWriter>(*out);
+    FDoc.Pdf->EmitLine("%PDF-1.5");
+    FDoc.Pdf->ReserveObject(); // object 1: the page tree, written by Finish
     return true;
 }
 
@@ -224,35 +211,35 @@ void TvlxPDFExport::StartPage(TvlxComponent* page, int index)
 
 void TvlxPDFExport::BeginPage(const PdfPageSetup& setup)
 {
-    Expects(pdf != nullptr, "BeginPage follows Start");
-    FUsedXObjects.clear();
-    FPageAnnots.clear();
-    FWidth = setup.WidthPx * 0.75;
+    Expects(FDoc.Pdf != nullptr, "BeginPage follows Start");
+    FDoc.UsedXObjects.clear();
+    FDoc.PageAnnots.clear();
+    FDoc.WidthPt = setup.WidthPx * 0.75;
     const double height = setup.HeightPx * 0.75;
-    FPageHeights.push_back(height);
-    FContent.Reset(height, setup.LeftMarginMm * 0.05, setup.TopMarginMm * 0.05);
-    FInPage = true;
+    FDoc.PageHeights.push_back(height);
+    FDoc.Content.Reset(height, setup.LeftMarginMm * 0.05, setup.TopMarginMm * 0.05);
+    FDoc.InPage = true;
     if (setup.Color == clNone) return;
 
     constexpr double PointsPerMm = 72 / 25.4;
     const double left = setup.LeftMarginMm * PointsPerMm;
     const double bottom = setup.BottomMarginMm * PointsPerMm;
-    const double right = FWidth - setup.RightMarginMm * PointsPerMm;
+    const double right = FDoc.WidthPt - setup.RightMarginMm * PointsPerMm;
     const double top = height - setup.TopMarginMm * PointsPerMm;
     const std::string color = PageColorOperands(setup.Color);
-    FContent.Line("0.00 w");
-    FContent.Line(color + " RG");
-    FContent.Line(color + " rg");
-    FContent.MoveTo(left, bottom);
-    FContent.LineTo(right, bottom);
-    FContent.LineTo(right, top);
-    FContent.LineTo(left, top);
-    FContent.Line("B");
+    FDoc.Content.Line("0.00 w");
+    FDoc.Content.Line(color + " RG");
+    FDoc.Content.Line(color + " rg");
+    FDoc.Content.MoveTo(left, bottom);
+    FDoc.Content.LineTo(right, bottom);
+    FDoc.Content.LineTo(right, top);
+    FDoc.Content.LineTo(left, top);
+    FDoc.Content.Line("B");
 }
 
 void TvlxPDFExport::ExportObject(TvlxComponent* obj)
 {
-    if (obj == nullptr || !obj->IsView() || !FInPage) return;
+    if (obj == nullptr || !obj->IsView() || !FDoc.InPage) return;
     if (OrdinalProp(*obj, u"Printable", 1) == 0 && !ExportNotPrintable()) return;
     RenderView(*obj);
 }
@@ -263,45 +250,45 @@ TvlxPDFFont& TvlxPDFExport::FindFont(const TvlxFont& font)
     const auto styleBits = [](const TvlxFont& f) {
         return f.Style().Mask() & (TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}.Mask());
     };
-    for (const auto& candidate : FFonts) {
+    for (const auto& candidate : FDoc.Fonts) {
         const TvlxFont& source = candidate->SourceFont();
         if (source.Name() == font.Name() && (simulated || styleBits(source) == styleBits(font)))
             return *candidate;
     }
-    FFonts.push_back(std::make_unique<TvlxPDFFont>(font, FFonts.size()));
-    return *FFonts.back();
+    FDoc.Fonts.push_back(std::make_unique<TvlxPDFFont>(font, FDoc.Fonts.size()));
+    return *FDoc.Fonts.back();
 }
 
 int TvlxPDFExport::AddImage(std::string jpeg, int width, int height)
 {
     const Md5Digest digest = Md5(jpeg);
     int index = -1;
-    for (size_t k = 0; k < FXObjects.size(); ++k)
-        if (FXObjects[k].ObjId != 0 && FXObjects[k].Hash == digest) index = int(k);
+    for (size_t k = 0; k < FDoc.XObjects.size(); ++k)
+        if (FDoc.XObjects[k].ObjId != 0 && FDoc.XObjects[k].Hash == digest) index = int(k);
     if (index < 0) {
-        const uint32_t number = pdf->ReserveObject();
-        index = int(FXObjects.size());
-        FXObjects.push_back({number, digest});
-        FPicTotalSize += jpeg.size();
-        if (FSecurity) FSecurity->Crypt(number, jpeg);
-        pdf->BeginObject(number);
-        pdf->EmitLine("<<");
-        pdf->EmitLine("/Type /XObject");
-        pdf->EmitLine("/Subtype /Image");
-        pdf->EmitLine("/ColorSpace /DeviceRGB");
-        pdf->EmitLine("/BitsPerComponent 8");
-        pdf->EmitLine("/Filter /DCTDecode");
-        pdf->EmitLine("/Width " + IntText(width));
-        pdf->EmitLine("/Height " + IntText(height));
-        pdf->EmitLine("/Length " + IntText(int64_t(jpeg.size())));
-        pdf->EmitLine(">>");
-        pdf->EmitLine("stream");
-        pdf->EmitRaw(jpeg);
-        pdf->EmitLine("");
-        pdf->EmitLine("endstream");
-        pdf->EmitLine("endobj");
+        const uint32_t number = FDoc.Pdf->ReserveObject();
+        index = int(FDoc.XObjects.size());
+        FDoc.XObjects.push_back({number, digest});
+        FDoc.PicTotalSize += jpeg.size();
+        if (FDoc.Security) FDoc.Security->Crypt(number, jpeg);
+        FDoc.Pdf->BeginObject(number);
+        FDoc.Pdf->EmitLine("<<");
+        FDoc.Pdf->EmitLine("/Type /XObject");
+        FDoc.Pdf->EmitLine("/Subtype /Image");
+        FDoc.Pdf->EmitLine("/ColorSpace /DeviceRGB");
+        FDoc.Pdf->EmitLine("/BitsPerComponent 8");
+        FDoc.Pdf->EmitLine("/Filter /DCTDecode");
+        FDoc.Pdf->EmitLine("/Width " + IntText(width));
+        FDoc.Pdf->EmitLine("/Height " + IntText(height));
+        FDoc.Pdf->EmitLine("/Length " + IntText(int64_t(jpeg.size())));
+        FDoc.Pdf->EmitLine(">>");
+        FDoc.Pdf->EmitLine("stream");
+        FDoc.Pdf->EmitRaw(jpeg);
+        FDoc.Pdf->EmitLine("");
+        FDoc.Pdf->EmitLine("endstream");
+        FDoc.Pdf->EmitLine("endobj");
     }
-    FUsedXObjects.push_back(index);
+    FDoc.UsedXObjects.push_back(index);
     return index;
 }
 
@@ -310,7 +297,7 @@ void TvlxPDFExport::AddLink(const std::string& rect, StringView url)
     if (url.empty()) return;
     TvlxPDFAnnot annot;
     annot.Rect = rect;
-    const double pageTop = FContent.Height() - FContent.MarginTop();
+    const double pageTop = FDoc.Content.Height() - FDoc.Content.MarginTop();
     if (url[0] == u'#') {
         if (FAnchors == nullptr) return;
         const std::optional<PdfAnchor> anchor = FAnchors->FindAnchor(url.substr(1));
@@ -328,9 +315,9 @@ void TvlxPDFExport::AddLink(const std::string& rect, StringView url)
     } else {
         annot.Hyperlink = UriBytes(url);
     }
-    annot.Number = pdf->ReserveObject();
-    FPageAnnots += ObjectRef(annot.Number) + "\r\n";
-    FAnnots.push_back(std::move(annot));
+    annot.Number = FDoc.Pdf->ReserveObject();
+    FDoc.PageAnnots += ObjectRef(annot.Number) + "\r\n";
+    FDoc.Annots.push_back(std::move(annot));
 }
 
 void TvlxPDFExport::FinishPage(TvlxComponent* page, int index)
@@ -342,54 +329,58 @@ void TvlxPDFExport::FinishPage(TvlxComponent* page, int index)
 
 void TvlxPDFExport::EndPage()
 {
-    if (!FInPage) return;
-    FInPage = false;
-    const uint32_t content = pdf->ReserveObject();
-    WritePdfStream(
-        *pdf, content, FContent.TakeBytes(), PdfStreamKind::Content, FCompressed, FSecurity.get());
+    if (!FDoc.InPage) return;
+    FDoc.InPage = false;
+    const uint32_t content = FDoc.Pdf->ReserveObject();
+    WritePdfStream(*FDoc.Pdf,
+                   content,
+                   FDoc.Content.TakeBytes(),
+                   PdfStreamKind::Content,
+                   FCompressed,
+                   FDoc.Security.get());
 
-    for (const auto& font : FFonts) {
+    for (const auto& font : FDoc.Fonts) {
         if (font->Saved) continue;
-        font->Reference = pdf->ReserveObject();
+        font->Reference = FDoc.Pdf->ReserveObject();
         font->Saved = true;
     }
 
-    const uint32_t pageNumber = pdf->BeginNewObject();
-    FPagesRef.push_back(pageNumber);
-    pdf->EmitLine("<<");
-    pdf->EmitLine("/Type /Page");
-    pdf->EmitLine("/Parent 1 0 R");
-    pdf->EmitLine("/MediaBox [0 0 " + FormatCoord(FWidth) + " " + FormatCoord(FContent.Height()) +
-                  " ]");
-    if (!FPageAnnots.empty()) {
-        pdf->EmitLine("/Annots [");
-        pdf->EmitRaw(FPageAnnots);
-        pdf->EmitLine("]");
-        FPageAnnots.clear();
+    const uint32_t pageNumber = FDoc.Pdf->BeginNewObject();
+    FDoc.PagesRef.push_back(pageNumber);
+    FDoc.Pdf->EmitLine("<<");
+    FDoc.Pdf->EmitLine("/Type /Page");
+    FDoc.Pdf->EmitLine("/Parent 1 0 R");
+    FDoc.Pdf->EmitLine("/MediaBox [0 0 " + FormatCoord(FDoc.WidthPt) + " " +
+                       FormatCoord(FDoc.Content.Height()) + " ]");
+    if (!FDoc.PageAnnots.empty()) {
+        FDoc.Pdf->EmitLine("/Annots [");
+        FDoc.Pdf->EmitRaw(FDoc.PageAnnots);
+        FDoc.Pdf->EmitLine("]");
+        FDoc.PageAnnots.clear();
     }
-    pdf->EmitLine("/Resources <<");
+    FDoc.Pdf->EmitLine("/Resources <<");
     std::string fonts = "/Font << ";
-    for (const auto& font : FFonts)
+    for (const auto& font : FDoc.Fonts)
         fonts += font->Name() + " " + ObjectRef(font->Reference) + " ";
-    pdf->EmitLine(fonts + ">>");
-    if (!FUsedXObjects.empty()) {
+    FDoc.Pdf->EmitLine(fonts + ">>");
+    if (!FDoc.UsedXObjects.empty()) {
         // Each image once: a name listed twice would be a duplicate dictionary key.
-        std::vector<int> used = FUsedXObjects;
+        std::vector<int> used = FDoc.UsedXObjects;
         std::sort(used.begin(), used.end());
         used.erase(std::unique(used.begin(), used.end()), used.end());
         std::string images = "/XObject << ";
         for (int k : used)
-            images += "/Im" + IntText(k) + " " + ObjectRef(FXObjects[size_t(k)].ObjId) + " ";
-        pdf->EmitLine(images + ">>");
+            images += "/Im" + IntText(k) + " " + ObjectRef(FDoc.XObjects[size_t(k)].ObjId) + " ";
+        FDoc.Pdf->EmitLine(images + ">>");
     }
-    pdf->EmitLine("/ProcSet [/PDF /Text /ImageC ]");
-    pdf->EmitLine(">>");
-    pdf->EmitLine("/Contents " + ObjectRef(content));
-    pdf->EmitLine(">>");
-    pdf->EmitLine("endobj");
+    FDoc.Pdf->EmitLine("/ProcSet [/PDF /Text /ImageC ]");
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine("/Contents " + ObjectRef(content));
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine("endobj");
 
     // Identical images are shared within one page only; indexes keep growing over the document.
-    for (PdfXObject& x : FXObjects)
+    for (PdfXObject& x : FDoc.XObjects)
         x = PdfXObject{};
 }
 
@@ -401,72 +392,72 @@ std::optional<uint32_t> TvlxPDFExport::PageObject(int pageIndex) const
         if (at == FExportedPages.end()) return std::nullopt;
         position = size_t(at - FExportedPages.begin());
     }
-    if (pageIndex < 0 || position >= FPagesRef.size()) return std::nullopt;
-    return FPagesRef[position];
+    if (pageIndex < 0 || position >= FDoc.PagesRef.size()) return std::nullopt;
+    return FDoc.PagesRef[position];
 }
 
 void TvlxPDFExport::Finish()
 {
-    if (pdf == nullptr) return;
+    if (FDoc.Pdf == nullptr) return;
     EndPage();
-    for (const auto& font : FFonts)
-        font->WriteObjects(*pdf, FEmbeddedFonts, FCompressed, FSecurity.get());
+    for (const auto& font : FDoc.Fonts)
+        font->WriteObjects(*FDoc.Pdf, FEmbeddedFonts, FCompressed, FDoc.Security.get());
 
-    pdf->BeginObject(1);
-    pdf->EmitLine("<<");
-    pdf->EmitLine("/Type /Pages");
+    FDoc.Pdf->BeginObject(1);
+    FDoc.Pdf->EmitLine("<<");
+    FDoc.Pdf->EmitLine("/Type /Pages");
     std::string kids = "/Kids [";
-    for (uint32_t page : FPagesRef)
+    for (uint32_t page : FDoc.PagesRef)
         kids += ObjectRef(page) + " ";
-    pdf->EmitLine(kids + "]");
-    pdf->EmitLine("/Count " + IntText(int64_t(FPagesRef.size())));
-    pdf->EmitLine(">>");
-    pdf->EmitLine("endobj");
+    FDoc.Pdf->EmitLine(kids + "]");
+    FDoc.Pdf->EmitLine("/Count " + IntText(int64_t(FDoc.PagesRef.size())));
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine("endobj");
 
-    const uint32_t info = pdf->ReserveObject();
+    const uint32_t info = FDoc.Pdf->ReserveObject();
     WriteInfo(info);
     const uint32_t outlineRoot = FOutline ? WriteOutline() : 0;
     WriteAnnots();
     const uint32_t catalog = WriteCatalog(outlineRoot);
-    pdf->WriteXrefAndTrailer(
-        catalog, info, FFileID, FSecurity ? FSecurity->EncryptDictionary() : std::string());
+    FDoc.Pdf->WriteXrefAndTrailer(catalog,
+                                  info,
+                                  FDoc.FileID,
+                                  FDoc.Security ? FDoc.Security->EncryptDictionary()
+                                                : std::string());
 
-    ClearState();
-    pdf.reset();
-    FSecurity.reset();
-    FOwnedFile.reset();
+    FDoc = PdfDocumentState{};
 }
 
 void TvlxPDFExport::WriteInfo(uint32_t number)
 {
-    const PdfSecurity* security = FSecurity.get();
-    pdf->BeginObject(number);
-    pdf->EmitLine("<<");
-    pdf->EmitLine("/Title " + EncodeTextString(FTitle, security, number));
-    pdf->EmitLine("/Author " + EncodeTextString(FAuthor, security, number));
-    pdf->EmitLine("/Subject " + EncodeTextString(FSubject, security, number));
-    pdf->EmitLine("/Keywords " + EncodeTextString(FKeywords, security, number));
-    pdf->EmitLine("/Creator " + EncodeTextString(FCreator, security, number));
-    pdf->EmitLine("/Producer " + EncodeTextString(FProducer, security, number));
+    const PdfSecurity* security = FDoc.Security.get();
+    FDoc.Pdf->BeginObject(number);
+    FDoc.Pdf->EmitLine("<<");
+    FDoc.Pdf->EmitLine("/Title " + EncodeTextString(FTitle, security, number));
+    FDoc.Pdf->EmitLine("/Author " + EncodeTextString(FAuthor, security, number));
+    FDoc.Pdf->EmitLine("/Subject " + EncodeTextString(FSubject, security, number));
+    FDoc.Pdf->EmitLine("/Keywords " + EncodeTextString(FKeywords, security, number));
+    FDoc.Pdf->EmitLine("/Creator " + EncodeTextString(FCreator, security, number));
+    FDoc.Pdf->EmitLine("/Producer " + EncodeTextString(FProducer, security, number));
     Clock& clock = FClock ? *FClock : SystemClock();
     const std::string date = PdfDateText(clock.Now());
     if (security == nullptr) {
-        pdf->EmitLine("/CreationDate (" + date + ")");
-        pdf->EmitLine("/ModDate (" + date + ")");
+        FDoc.Pdf->EmitLine("/CreationDate (" + date + ")");
+        FDoc.Pdf->EmitLine("/ModDate (" + date + ")");
     } else {
         const String text = FromUtf8(date);
-        pdf->EmitLine("/CreationDate " + EncodeTextString(text, security, number));
-        pdf->EmitLine("/ModDate " + EncodeTextString(text, security, number));
+        FDoc.Pdf->EmitLine("/CreationDate " + EncodeTextString(text, security, number));
+        FDoc.Pdf->EmitLine("/ModDate " + EncodeTextString(text, security, number));
     }
-    pdf->EmitLine(">>");
-    pdf->EmitLine("endobj");
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine("endobj");
 }
 
 uint32_t TvlxPDFExport::WriteOutline()
 {
     // Numbers are handed out depth first from the next free one, the root first, and the nodes
     // are written in the same order, so every reference is known before its target is written.
-    uint32_t next = pdf->ObjectCount() + 1;
+    uint32_t next = FDoc.Pdf->ObjectCount() + 1;
     const uint32_t root = next++;
     const auto build = [&](auto& self,
                            const std::vector<PdfOutlineItem>& items,
@@ -489,41 +480,43 @@ uint32_t TvlxPDFExport::WriteOutline()
     build(build, FOutlineItems, top, 0);
     if (top.empty()) return 0;
 
-    pdf->BeginObject(pdf->ReserveObject());
-    pdf->EmitLine("<<");
-    pdf->EmitLine("/Type /Outlines");
-    pdf->EmitLine("/Count " + IntText(int64_t(top.size())));
-    pdf->EmitLine("/First " + ObjectRef(top.front().Number));
-    pdf->EmitLine("/Last " + ObjectRef(top.back().Number));
-    pdf->EmitLine(">>");
-    pdf->EmitLine("endobj");
+    FDoc.Pdf->BeginObject(FDoc.Pdf->ReserveObject());
+    FDoc.Pdf->EmitLine("<<");
+    FDoc.Pdf->EmitLine("/Type /Outlines");
+    FDoc.Pdf->EmitLine("/Count " + IntText(int64_t(top.size())));
+    FDoc.Pdf->EmitLine("/First " + ObjectRef(top.front().Number));
+    FDoc.Pdf->EmitLine("/Last " + ObjectRef(top.back().Number));
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine("endobj");
 
     const auto write =
         [&](auto& self, const std::vector<OutlineNode>& nodes, uint32_t parent) -> void {
         for (size_t i = 0; i < nodes.size(); ++i) {
             const OutlineNode& node = nodes[i];
-            const uint32_t number = pdf->ReserveObject();
+            const uint32_t number = FDoc.Pdf->ReserveObject();
             Expects(number == node.Number, "outline numbers follow the writing order");
-            pdf->BeginObject(number);
-            pdf->EmitLine("<<");
-            pdf->EmitLine("/Title " + EncodeTextString(node.Item->Title, FSecurity.get(), number));
-            pdf->EmitLine("/Parent " + ObjectRef(parent));
-            if (i > 0) pdf->EmitLine("/Prev " + ObjectRef(nodes[i - 1].Number));
-            if (i + 1 < nodes.size()) pdf->EmitLine("/Next " + ObjectRef(nodes[i + 1].Number));
+            FDoc.Pdf->BeginObject(number);
+            FDoc.Pdf->EmitLine("<<");
+            FDoc.Pdf->EmitLine("/Title " +
+                               EncodeTextString(node.Item->Title, FDoc.Security.get(), number));
+            FDoc.Pdf->EmitLine("/Parent " + ObjectRef(parent));
+            if (i > 0) FDoc.Pdf->EmitLine("/Prev " + ObjectRef(nodes[i - 1].Number));
+            if (i + 1 < nodes.size()) FDoc.Pdf->EmitLine("/Next " + ObjectRef(nodes[i + 1].Number));
             if (!node.Children.empty()) {
-                pdf->EmitLine("/First " + ObjectRef(node.Children.front().Number));
-                pdf->EmitLine("/Last " + ObjectRef(node.Children.back().Number));
-                pdf->EmitLine("/Count " + IntText(int64_t(node.Children.size())));
+                FDoc.Pdf->EmitLine("/First " + ObjectRef(node.Children.front().Number));
+                FDoc.Pdf->EmitLine("/Last " + ObjectRef(node.Children.back().Number));
+                FDoc.Pdf->EmitLine("/Count " + IntText(int64_t(node.Children.size())));
             }
             if (const std::optional<uint32_t> page = PageObject(node.Item->Page)) {
-                const size_t position = size_t(
-                    std::find(FPagesRef.begin(), FPagesRef.end(), *page) - FPagesRef.begin());
-                const int y = RoundToInt<int>(FPageHeights[position] - node.Item->Top * 0.75,
+                const size_t position =
+                    size_t(std::find(FDoc.PagesRef.begin(), FDoc.PagesRef.end(), *page) -
+                           FDoc.PagesRef.begin());
+                const int y = RoundToInt<int>(FDoc.PageHeights[position] - node.Item->Top * 0.75,
                                               OutOfRange::Saturate);
-                pdf->EmitLine("/Dest [" + ObjectRef(*page) + " /XYZ 0 " + IntText(y) + " 0]");
+                FDoc.Pdf->EmitLine("/Dest [" + ObjectRef(*page) + " /XYZ 0 " + IntText(y) + " 0]");
             }
-            pdf->EmitLine(">>");
-            pdf->EmitLine("endobj");
+            FDoc.Pdf->EmitLine(">>");
+            FDoc.Pdf->EmitLine("endobj");
             self(self, node.Children, number);
         }
     };
@@ -533,53 +526,53 @@ uint32_t TvlxPDFExport::WriteOutline()
 
 void TvlxPDFExport::WriteAnnots()
 {
-    for (const TvlxPDFAnnot& annot : FAnnots) {
-        pdf->BeginObject(annot.Number);
-        pdf->EmitLine("<<");
-        pdf->EmitLine("/Type /Annot");
-        pdf->EmitLine("/Subtype /Link");
-        pdf->EmitLine("/Rect [" + annot.Rect + "]");
+    for (const TvlxPDFAnnot& annot : FDoc.Annots) {
+        FDoc.Pdf->BeginObject(annot.Number);
+        FDoc.Pdf->EmitLine("<<");
+        FDoc.Pdf->EmitLine("/Type /Annot");
+        FDoc.Pdf->EmitLine("/Subtype /Link");
+        FDoc.Pdf->EmitLine("/Rect [" + annot.Rect + "]");
         if (!annot.Hyperlink.empty()) {
             std::string uri = annot.Hyperlink;
             // Readers decrypt every string of an encrypted file, so the URI is encrypted too.
-            if (FSecurity) FSecurity->Crypt(annot.Number, uri);
-            pdf->EmitLine("/BS << /W 0 >>");
-            pdf->EmitLine("/A <<");
-            pdf->EmitLine("/URI (" + EscapeLiteral(uri) + ")");
-            pdf->EmitLine("/Type /Action");
-            pdf->EmitLine("/S /URI");
-            pdf->EmitLine(">>");
+            if (FDoc.Security) FDoc.Security->Crypt(annot.Number, uri);
+            FDoc.Pdf->EmitLine("/BS << /W 0 >>");
+            FDoc.Pdf->EmitLine("/A <<");
+            FDoc.Pdf->EmitLine("/URI (" + EscapeLiteral(uri) + ")");
+            FDoc.Pdf->EmitLine("/Type /Action");
+            FDoc.Pdf->EmitLine("/S /URI");
+            FDoc.Pdf->EmitLine(">>");
         } else {
-            pdf->EmitLine("/Border [16 16 0]");
+            FDoc.Pdf->EmitLine("/Border [16 16 0]");
             // A link to a page that was not exported stays without a destination.
             if (const std::optional<uint32_t> page = PageObject(annot.DestPage))
-                pdf->EmitLine("/Dest [" + ObjectRef(*page) + " /XYZ null " + IntText(annot.DestY) +
-                              " null]");
+                FDoc.Pdf->EmitLine("/Dest [" + ObjectRef(*page) + " /XYZ null " +
+                                   IntText(annot.DestY) + " null]");
         }
-        pdf->EmitLine(">>");
-        pdf->EmitLine("endobj");
+        FDoc.Pdf->EmitLine(">>");
+        FDoc.Pdf->EmitLine("endobj");
     }
 }
 
 uint32_t TvlxPDFExport::WriteCatalog(uint32_t outlineRoot)
 {
-    const uint32_t number = pdf->BeginNewObject();
-    pdf->EmitLine("<<");
-    pdf->EmitLine("/Type /Catalog");
-    pdf->EmitLine("/Pages 1 0 R");
-    pdf->EmitLine(FOutline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
-    if (outlineRoot != 0) pdf->EmitLine("/Outlines " + ObjectRef(outlineRoot));
-    pdf->EmitLine("/ViewerPreferences <<");
-    if (!FTitle.empty()) pdf->EmitLine("/DisplayDocTitle true");
-    if (FHideToolbar) pdf->EmitLine("/HideToolbar true");
-    if (FHideMenubar) pdf->EmitLine("/HideMenubar true");
-    if (FHideWindowUI) pdf->EmitLine("/HideWindowUI true");
-    if (FFitWindow) pdf->EmitLine("/FitWindow true");
-    if (FCenterWindow) pdf->EmitLine("/CenterWindow true");
-    if (!FPrintScaling) pdf->EmitLine("/PrintScaling /None");
-    pdf->EmitLine(">>");
-    pdf->EmitLine(">>");
-    pdf->EmitLine("endobj");
+    const uint32_t number = FDoc.Pdf->BeginNewObject();
+    FDoc.Pdf->EmitLine("<<");
+    FDoc.Pdf->EmitLine("/Type /Catalog");
+    FDoc.Pdf->EmitLine("/Pages 1 0 R");
+    FDoc.Pdf->EmitLine(FOutline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
+    if (outlineRoot != 0) FDoc.Pdf->EmitLine("/Outlines " + ObjectRef(outlineRoot));
+    FDoc.Pdf->EmitLine("/ViewerPreferences <<");
+    if (!FTitle.empty()) FDoc.Pdf->EmitLine("/DisplayDocTitle true");
+    if (FHideToolbar) FDoc.Pdf->EmitLine("/HideToolbar true");
+    if (FHideMenubar) FDoc.Pdf->EmitLine("/HideMenubar true");
+    if (FHideWindowUI) FDoc.Pdf->EmitLine("/HideWindowUI true");
+    if (FFitWindow) FDoc.Pdf->EmitLine("/FitWindow true");
+    if (FCenterWindow) FDoc.Pdf->EmitLine("/CenterWindow true");
+    if (!FPrintScaling) FDoc.Pdf->EmitLine("/PrintScaling /None");
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine(">>");
+    FDoc.Pdf->EmitLine("endobj");
     return number;
 }
 

@@ -16,6 +16,7 @@
 #include "base/string.h"
 #include "model/font.h"
 #include "pdf/page_content.h"
+#include "pdf/pdf_document_state.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/security.h"
@@ -82,16 +83,6 @@ struct PdfPageSetup
 // LeftMargin, TopMargin, RightMargin, BottomMargin, Color); missing ones keep their defaults.
 PdfPageSetup PageSetupOf(const TvlxComponent& page);
 
-// A link annotation recorded while a page is rendered and written by Finish.
-struct TvlxPDFAnnot
-{
-    uint32_t Number = 0;   // reserved object number
-    std::string Rect;      // "left bottom right top" in points
-    std::string Hyperlink; // URI in PDF string syntax; empty for a page link
-    int DestPage = 0;      // zero-based page index of a page link
-    int DestY = 0;         // points from the bottom of the destination page
-};
-
 class TvlxPDFExport : public TvlxCustomExportFilter
 {
 public:
@@ -117,7 +108,7 @@ public:
     // ---- Page-level operations (between StartPage/BeginPage and FinishPage/EndPage)
     void BeginPage(const PdfPageSetup& setup);
     void EndPage();
-    PdfPageContent& Content() { return FContent; }
+    PdfPageContent& Content() { return FDoc.Content; }
     // The document font for a report font (matching name and, except for the simulated faces,
     // style), registered on first use.
     TvlxPDFFont& FindFont(const TvlxFont& font);
@@ -191,14 +182,8 @@ public:
     void SetCheckboxAsShape(bool value) { FCheckboxAsShape = value; }
 
 private:
-    struct PdfXObject
-    {
-        uint32_t ObjId = 0;
-        std::array<uint8_t, 16> Hash{};
-    };
     struct OutlineNode;
 
-    void ClearState();
     void WriteInfo(uint32_t number);
     // Outline, anchors and exported pages from the report being exported, if any.
     void TakeReportNavigation();
@@ -247,23 +232,8 @@ private:
     // The anchors of the report being exported (FAnchors points here then).
     std::unique_ptr<PdfAnchorSource> FReportAnchors;
 
-    // Writer state, emptied by Start and at the end of Finish
-    std::unique_ptr<Stream> FOwnedFile;
-    std::unique_ptr<PdfObjectWriter> pdf;
-    std::unique_ptr<PdfSecurity> FSecurity;
-    std::vector<uint32_t> FPagesRef;  // page object numbers, page order
-    std::vector<double> FPageHeights; // points, page order
-    std::vector<std::unique_ptr<TvlxPDFFont>> FFonts;
-    std::vector<TvlxPDFAnnot> FAnnots;
-    std::string FPageAnnots; // "{N} 0 R" lines of the current page
-    std::vector<PdfXObject> FXObjects;
-    std::vector<int> FUsedXObjects; // image indexes used on the current page
-    uint64_t FPicTotalSize = 0;
-    PdfPageContent FContent;
-    double FWidth = 0; // page width, points
-    std::string FFileID;
-    bool FProtection = false;
-    bool FInPage = false;
+    // The document being written: made new by Start, dropped at the end of Finish.
+    PdfDocumentState FDoc;
 };
 
 } // namespace vl

@@ -127,7 +127,7 @@ double BoundsShift(double boundsStart, double boundsSize, double start, double s
 void TvlxPDFExport::RenderView(TvlxComponent& obj)
 {
     auto& view = static_cast<TvlxView&>(obj);
-    const PdfEdges edges = PdfEdges::Of(FContent, BoxOf(view));
+    const PdfEdges edges = PdfEdges::Of(FDoc.Content, BoxOf(view));
     if (!view.URL().empty()) AddLink(edges.AnnotRect(), view.URL());
 
     if (const auto* memo = dynamic_cast<const TvlxCustomMemoView*>(&view)) {
@@ -149,7 +149,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
         l.ArrowLength = line->ArrowLength();
         l.ArrowWidth = line->ArrowWidth();
         l.ArrowSolid = line->ArrowSolid();
-        WriteLineObject(FContent, l);
+        WriteLineObject(FDoc.Content, l);
         return;
     }
     if (const auto* shape = dynamic_cast<const TvlxShapeView*>(&view)) {
@@ -159,7 +159,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
         s.Fill = shape->Color();
         s.Shape = PdfShapeKind(int(shape->Shape()));
         s.Curve = shape->Curve();
-        WriteShapeObject(FContent, s);
+        WriteShapeObject(FDoc.Content, s);
         return;
     }
     if (FCheckboxAsShape && view.ClassType().Name() == CheckBoxClassName) {
@@ -169,7 +169,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
         mark.Fill = view.Color();
         mark.FramedAllSides = view.Frame().Typ().Mask() == 0x0F;
         mark.Checked = PropFlag(view, u"Checked");
-        WriteCheckMark(FContent, mark);
+        WriteCheckMark(FDoc.Content, mark);
         return;
     }
     if (view.Width() <= 0 || view.Height() <= 0) return;
@@ -229,8 +229,9 @@ void TvlxPDFExport::RenderRaster(TvlxView& view)
         jpeg = EncodeJpeg(rgb, jpegWidth, jpegHeight, vectorLike ? 95 : 90);
     }
     const int index = AddImage(std::move(jpeg), jpegWidth, jpegHeight);
-    WriteImagePlacement(FContent, index, left - dx, top - dy, bw, bh);
-    WriteFrameLines(FContent, PdfEdges::Of(FContent, BoxOf(view)), FrameSpecOf(view.Frame()));
+    WriteImagePlacement(FDoc.Content, index, left - dx, top - dy, bw, bh);
+    WriteFrameLines(
+        FDoc.Content, PdfEdges::Of(FDoc.Content, BoxOf(view)), FrameSpecOf(view.Frame()));
 }
 
 } // namespace vl

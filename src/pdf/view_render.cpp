@@ -13,6 +13,27 @@ namespace vl {
 
 namespace {
 
+// Placement of text inside a text object. The layout gives line heights and widths but no
+// baseline, so the writer places each line by these proportions of the font size (points):
+// - the first glyph starts one and a half horizontal gaps in from the box, plus a hundredth of the
+//   size for its side bearing;
+constexpr double TextLeftGapFactor = 1.5;
+constexpr double LeftBearingPerPt = 0.01;
+// - the baseline of line i sits (i + 1) line heights below the top gap, raised by a tenth of the
+//   size, where the descenders end;
+constexpr double BaselineRaisePerPt = 0.1;
+// - in a rotated object lines are placed around the rotation centre, the baseline 0.4 of the size
+//   below the middle of the line; for quarter turns the centre moves by 0.4 of the size (0.8 / 2);
+constexpr double RotatedBaselinePerPt = 0.4;
+constexpr double QuarterTurnCentrePerPt = 0.8;
+// - underline and strike-out are lines 0.08 of the size wide, 0.12 of the size below the baseline
+//   or 0.28 above it;
+constexpr double DecorationWidthPerPt = 0.08;
+constexpr double UnderlineDropPerPt = 0.12;
+constexpr double StrikeOutRisePerPt = 0.28;
+// - ruled lines (Underlines) start one pixel below the top gap and repeat every line height.
+constexpr double RuledLineOffsetPx = 1;
+
 // The PDF writer's own lock around one text object; taken after the layout lock, always in
 // that order.
 std::mutex& WriterLock()
@@ -193,7 +214,7 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
     if (angle > 0) {
         double cx, cy;
         if (angle == 90 || angle == 180 || angle == 270) {
-            cx = box.AbsLeft + (0.8 * size + box.Width) / 2;
+            cx = box.AbsLeft + (QuarterTurnCentrePerPt * size + box.Width) / 2;
             cy = box.AbsTop + box.Height / 2;
         } else {
             const double p = steep ? box.Height : box.Width;
@@ -213,7 +234,7 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
     if (t.Underlines && lh > 0) {
         const int n = int(box.Height / lh);
         for (int k = 1; k <= n; ++k) {
-            const double y = c.Y(box.AbsTop + t.GapY + 1 + k * lh);
+            const double y = c.Y(box.AbsTop + t.GapY + RuledLineOffsetPx + k * lh);
             c.StrokeColor(frame.Color);
             c.LineWidth(PdfPageContent::Len(frame.Width));
             StrokeSegment(c, e.Left, y, e.Right, y);
@@ -247,7 +268,8 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
             double tx, ty;
             if (angle == 0) {
                 const double a = textWidth - 2 * t.GapX - pg;
-                const double x0 = box.AbsLeft + 1.5 * t.GapX + pg + 0.01 * size;
+                const double x0 =
+                    box.AbsLeft + TextLeftGapFactor * t.GapX + pg + LeftBearingPerPt * size;
                 double xpx = x0;
                 if (t.HAlign == THAlign::haRight)
                     xpx = x0 + a - lw;
@@ -255,7 +277,7 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
                     xpx = x0 + (a - lw) / 2;
                 tx = c.X(xpx) + extra;
                 const double h = textHeight - 2 * t.GapY;
-                const double y0 = box.AbsTop + t.GapY - 0.1 * size;
+                const double y0 = box.AbsTop + t.GapY - BaselineRaisePerPt * size;
                 double ypx = y0 + (line + 1) * lh;
                 if (t.VAlign == TVAlign::vaBottom)
                     ypx = y0 + h - (m - line - 1) * lh;
@@ -270,13 +292,13 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
                     x = p / 2 - lw;
                 else if (t.HAlign == THAlign::haCenter)
                     x = -lw / 2;
-                tx = 0.75 * x + extra;
+                tx = PdfPageContent::Len(x) + extra;
                 double y = (line + 1) * lh - q / 2;
                 if (t.VAlign == TVAlign::vaBottom)
                     y = q / 2 - (m - line - 1) * lh;
                 else if (t.VAlign == TVAlign::vaCenter)
                     y = (line + 1) * lh - m * lh / 2;
-                ty = -0.75 * y + 0.4 * size;
+                ty = -PdfPageContent::Len(y) + RotatedBaselinePerPt * size;
             }
             c.TextLine(tx,
                        ty,
@@ -289,13 +311,15 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
             if (font.Style().Contains(TFontStyle::fsUnderline)) {
                 c.Line("[] 0 d");
                 c.StrokeColor(fontColor);
-                c.LineWidth(size * 0.08);
-                StrokeSegment(c, tx, ty - 0.12 * size, tx + lengthPt, ty - 0.12 * size);
+                c.LineWidth(size * DecorationWidthPerPt);
+                const double y = ty - UnderlineDropPerPt * size;
+                StrokeSegment(c, tx, y, tx + lengthPt, y);
             }
             if (font.Style().Contains(TFontStyle::fsStrikeOut)) {
                 c.StrokeColor(fontColor);
-                c.LineWidth(size * 0.08);
-                StrokeSegment(c, tx, ty + 0.28 * size, tx + lengthPt, ty + 0.28 * size);
+                c.LineWidth(size * DecorationWidthPerPt);
+                const double y = ty + StrikeOutRisePerPt * size;
+                StrokeSegment(c, tx, y, tx + lengthPt, y);
             }
         }
     }

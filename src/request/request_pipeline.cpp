@@ -11,13 +11,13 @@
 
 namespace vl {
 
-std::string RunRequestPipeline(Stream& input, int32_t stringFieldSize)
+void RunRequestPipeline(Stream& input, int32_t stringFieldSize, Stream& document)
 {
     // The tables are the pipeline's; the data module's adapters and links only read them.
     std::vector<BuiltTable> tables;
     TReportGenerator module;
-    const auto document = ReadRequest(input);
-    const JsonObject request = document->Root().GetObject();
+    auto json = ReadRequest(input);
+    const JsonObject request = json->Root().GetObject();
 
     if (const auto datasets = OptionalObjectMember(request, "datasets")) {
         tables = BuildTables(*datasets, stringFieldSize);
@@ -26,9 +26,10 @@ std::string RunRequestPipeline(Stream& input, int32_t stringFieldSize)
     if (const auto links = OptionalObjectMember(request, "links")) ApplyLinks(module, *links);
     LoadTemplate(module.vlxReport1(), request);
     ApplyVariables(module.vlxReport1(), request);
-    MemoryStream output;
-    module.Export2PDF(output);
-    return output.TakeBytes();
+    // The template and the variables are applied: the parsed request is no longer needed, and
+    // freeing it leaves the engine its memory.
+    json.reset();
+    module.Export2PDF(document);
 }
 
 } // namespace vl

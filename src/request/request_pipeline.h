@@ -5,12 +5,12 @@
 #include "base/stream.h"
 
 #include <cstdint>
-#include <string>
 
 namespace vl {
 
-// Runs one request read from `input`; returns the finished PDF document. Throws at the first
-// problem, leaving nothing behind.
-std::string RunRequestPipeline(Stream& input, int32_t stringFieldSize);
+// Runs one request read from `input` and writes the PDF document into `document`. Throws at the
+// first problem; what was written by then is no document, so callers write into a spool and hand
+// it out only after a normal return.
+void RunRequestPipeline(Stream& input, int32_t stringFieldSize, Stream& document);
 
 } // namespace vl

@@ -2,55 +2,14 @@
 #include "template/xml_document.h"
 
 #include "base/format.h"
+#include "base/temp_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
 
 namespace vl {
-
-namespace {
-
-// A temporary file opened for reading and writing. Its name is removed from the folder as soon
-// as it is open, so the file lives exactly as long as this stream, whatever ends the process.
-class TempFileStream : public HandleStream
-{
-public:
-    explicit TempFileStream(int fd)
-        : HandleStream(fd)
-    {}
-    ~TempFileStream() override { ::close(FHandle); }
-    TempFileStream(const TempFileStream&) = delete;
-    TempFileStream& operator=(const TempFileStream&) = delete;
-};
-
-std::string TempFolder(const std::string& tempDir)
-{
-    std::error_code error;
-    if (!tempDir.empty() && std::filesystem::is_directory(tempDir, error)) return tempDir;
-    const auto system = std::filesystem::temp_directory_path(error);
-    return error ? std::string("/tmp") : system.string();
-}
-
-std::unique_ptr<Stream> CreateTempFile(const std::string& tempDir)
-{
-    std::string name = TempFolder(tempDir);
-    if (!name.ends_with('/')) name.push_back('/');
-    name += "vlXXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EFCreateError(Format(u"Cannot create file \"%s\". %s",
-                                   {FromUtf8(name), FromUtf8(std::strerror(errno))}));
-    auto stream = std::make_unique<TempFileStream>(fd);
-    ::unlink(name.c_str());
-    return stream;
-}
-
-} // namespace
 
 TvlxXMLDocument::TvlxXMLDocument()
     : FRoot(std::make_unique<TvlxXMLItem>())

@@ -18,7 +18,12 @@ A case file holds one case object or {"cases": [...]} for a table of related cas
                 page_text_absent ({"<page from 1>": substrings that must not appear there}),
                 text_absent (substrings that must not appear anywhere), text_order (substrings
                 that appear in this order in the whole text), page_sizes ([[width, height] in
-                whole points, one per page, from the first])}
+                whole points, one per page, from the first]), content_golden (name of a file
+                under golden/ that holds the uncompressed content stream of every page)}
+
+Page content goldens pin the drawing operators byte for byte (line ends shown as plain newlines;
+every content line must end in CR LF). `--update` rewrites the goldens of the cases it runs, to be
+reviewed in the diff.
 
 Ends with "N passed, N failed"; exits 1 when any case failed.
 """
@@ -26,11 +31,15 @@ import argparse
 import json
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
 
 CASES = pathlib.Path(__file__).parent / "cases"
+GOLDEN = pathlib.Path(__file__).parent / "golden"
+CONTENTS_MARK = re.compile(rb"%% Contents for page (\d+)\n%% Original object ID: [^\n]*\n"
+                           rb"\d+ 0 obj\n<<.*?>>\nstream\n(.*?)endstream", re.S)
 
 
 def load_cases():
@@ -74,7 +83,43 @@ def page_sizes(path, count):
     return sizes
 
 
-def check_pdf(path, expect, problems):
+def page_contents(path):
+    """The page content streams of a PDF, uncompressed and byte for byte, as one text."""
+    qdf = path + ".qdf"
+    subprocess.run(["qpdf", "--qdf", "--normalize-content=n", "--object-streams=disable", path,
+                    qdf], check=True, capture_output=True)
+    data = pathlib.Path(qdf).read_bytes()
+    os.remove(qdf)
+    parts, bad_ends = [], 0
+    for match in CONTENTS_MARK.finditer(data):
+        stream = match.group(2)
+        bad_ends += stream.count(b"\n") - stream.count(b"\r\n")
+        parts.append(f"%% page {match.group(1).decode()}\n".encode() + stream.replace(b"\r\n", b"\n"))
+    return b"".join(parts).decode("latin-1"), bad_ends
+
+
+def check_content_golden(path, name, problems, update):
+    text, bad_ends = page_contents(path)
+    if bad_ends:
+        problems.append(f"{bad_ends} content lines do not end in CR LF")
+    golden = GOLDEN / f"{name}.txt"
+    if update:
+        GOLDEN.mkdir(exist_ok=True)
+        golden.write_text(text, encoding="latin-1", newline="\n")
+        return
+    if not golden.exists():
+        problems.append(f"no golden {golden}; run with --update and review it")
+        return
+    expected = golden.read_text(encoding="latin-1")
+    if text != expected:
+        got, want = text.splitlines(), expected.splitlines()
+        at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+        problems.append(f"page content differs from {golden.name} at line {at + 1}: "
+                        f"expected {want[at] if at < len(want) else '<end>'!r}, "
+                        f"got {got[at] if at < len(got) else '<end>'!r}")
+
+
+def check_pdf(path, expect, problems, update=False):
     qpdf = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
     if qpdf.returncode != 0:
         problems.append(f"qpdf --check failed: {qpdf.stdout[-500:]}{qpdf.stderr[-500:]}")
@@ -120,6 +165,8 @@ def check_pdf(path, expect, problems):
         sizes = page_sizes(path, len(expect["page_sizes"]))
         if sizes != expect["page_sizes"]:
             problems.append(f"page sizes: expected {expect['page_sizes']}, pdfinfo says {sizes}")
+    if "content_golden" in expect:
+        check_content_golden(path, expect["content_golden"], problems, update)
     if expect.get("fonts_embedded"):
         fonts = pdffonts_rows(path)
         if not fonts:
@@ -151,7 +198,7 @@ def pdffonts_rows(path):
     return rows
 
 
-def run_case(binary, case, tmp):
+def run_case(binary, case, tmp, update=False):
     problems = []
     in_path = os.path.join(tmp, "request.json")
     out_path = os.path.join(tmp, "out.pdf")
@@ -200,7 +247,7 @@ def run_case(binary, case, tmp):
         if not case.get("args") or "{out}" not in " ".join(case["args"]):
             path = os.path.join(tmp, "stdout.pdf")
             pathlib.Path(path).write_bytes(run.stdout)
-        check_pdf(path, pdf, problems)
+        check_pdf(path, pdf, problems, update)
     return problems
 
 
@@ -208,13 +255,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("filter", nargs="?", default="")
+    parser.add_argument("--update", action="store_true",
+                        help="rewrite the page content goldens of the cases run")
     options = parser.parse_args()
     passed = failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         for case in load_cases():
             if options.filter not in case["name"]:
                 continue
-            problems = run_case(options.binary, case, tmp)
+            problems = run_case(options.binary, case, tmp, options.update)
             if problems:
                 failed += 1
                 print(f"FAIL {case['name']}")

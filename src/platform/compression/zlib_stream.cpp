@@ -1,4 +1,5 @@
-// The zlib wrapper: one inflate loop for both container formats and one deflate call.
+// The zlib wrapper: one inflate loop for both container formats (deflate is libdeflate's,
+// libdeflate_compressor.cpp).
 #include "platform/compression/zlib_stream.h"
 
 #include "base/format.h"
@@ -19,10 +20,6 @@ constexpr size_t ChunkBytes = 64 * 1024;
 struct InflateEnd
 {
     void operator()(z_stream* stream) const { inflateEnd(stream); }
-};
-struct DeflateEnd
-{
-    void operator()(z_stream* stream) const { deflateEnd(stream); }
 };
 
 String ZlibMessage(const z_stream& stream, int code)
@@ -100,38 +97,6 @@ std::string InflateZlib(std::string_view compressed, size_t maxBytes)
     if (auto out = Inflate(compressed, maxBytes, MAX_WBITS, u"zlib")) return std::move(*out);
     throw ELimitExceeded(
         Format(u"zlib data inflates to more than %d bytes", {static_cast<int64_t>(maxBytes)}));
-}
-
-std::string DeflateZlib(std::string_view data, int level)
-{
-    Expects(level >= 0 && level <= 9, "deflate level 0..9");
-    z_stream stream{};
-    if (deflateInit(&stream, level) != Z_OK) throw EOutOfMemory("Out of memory");
-    const std::unique_ptr<z_stream, DeflateEnd> guard(&stream);
-
-    std::string out;
-    const auto* next = reinterpret_cast<const Bytef*>(data.data());
-    size_t remaining = data.size();
-    int code = Z_OK;
-    while (code != Z_STREAM_END) {
-        stream.next_in = const_cast<Bytef*>(next);
-        stream.avail_in = static_cast<uInt>(std::min<size_t>(remaining, UINT_MAX));
-        const size_t offered = stream.avail_in;
-        const size_t before = out.size();
-        const size_t room = std::max<size_t>(ChunkBytes, deflateBound(&stream, stream.avail_in));
-        out.resize(before + room);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        stream.avail_out = static_cast<uInt>(std::min<size_t>(room, UINT_MAX));
-        const size_t outOffered = stream.avail_out;
-        const bool last = offered == remaining;
-        code = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-        Expects(code == Z_OK || code == Z_STREAM_END || code == Z_BUF_ERROR, "deflate state");
-        out.resize(before + outOffered - stream.avail_out);
-        const size_t consumed = offered - stream.avail_in;
-        next += consumed;
-        remaining -= consumed;
-    }
-    return out;
 }
 
 } // namespace vl

@@ -1,5 +1,5 @@
-// Compression for the request's "stream" values (gzip in) and the PDF writer's streams (zlib
-// format out). The only place that talks to zlib; both directions work on whole buffers.
+// Compression for the request's "stream" values (gzip in, through zlib) and the PDF writer's
+// streams (zlib format out, through libdeflate). Both directions work on whole buffers.
 #pragma once
 
 #include "base/exception.h"
