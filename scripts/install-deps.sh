@@ -8,7 +8,7 @@ packages=(
     libsimdjson-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
     libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcairo2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 fonts-dejavu-core fontconfig
+    fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-droid-fallback fontconfig
     qpdf poppler-utils python3 python3-fonttools
     locales clang-format
 )

@@ -3,6 +3,7 @@
 #include "pdf/view_render.h"
 
 #include "pdf/pdf_export.h"
+#include "pdf/text_runs.h"
 
 #include <cmath>
 #include <mutex>
@@ -282,13 +283,15 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
                     y = (line + 1) * lh - m * lh / 2;
                 ty = -0.75 * y + 0.4 * size;
             }
-            c.TextLine(tx,
-                       ty,
-                       pdfFont.RemapString(lines[i].Text, t.RTLReading),
-                       simulateBold,
-                       simulateItalic,
-                       size,
-                       fontColor);
+            WriteTextRuns(c,
+                          tx,
+                          ty,
+                          RemapLineRuns(writer, pdfFont, lines[i].Text, t.RTLReading),
+                          pdfFont,
+                          size,
+                          simulateBold,
+                          simulateItalic,
+                          fontColor);
             const double lengthPt = PdfPageContent::Len(lw);
             if (font.Style().Contains(TFontStyle::fsUnderline)) {
                 c.Line("[] 0 d");

@@ -1,5 +1,6 @@
 // Font lookup over fontconfig, with the two caches that make repeated lookups free: one by
-// requested name and style, one by the file and face index fontconfig answers.
+// requested name and style, one by the file and face index fontconfig answers; and the fallback
+// chains that find a face for characters a face lacks.
 #include "platform/fonts/font_lookup.h"
 
 #include "base/exception.h"
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 namespace vl {
@@ -37,6 +40,29 @@ struct PatternDeleter
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
+struct FontSetDeleter
+{
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+// Control characters and non-characters are never looked for in other faces: no face draws
+// them, and asking would walk the whole chain for every one.
+bool WantsFallback(char32_t cp)
+{
+    return cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0) && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+           (cp & 0xFFFE) != 0xFFFE && cp <= 0x10FFFF;
+}
+
+// The faces that may stand in for one face, in fontconfig's order of preference for its family,
+// weight and slant. Only TrueType-outline faces are kept: those are what the writer embeds.
+struct FallbackChain
+{
+    FontSetPtr Set;                     // fontconfig's sorted list; owns the patterns below
+    std::vector<FcPattern*> Candidates; // TrueType faces of Set, in order
+    std::unordered_map<char32_t, const FontFace*> ByChar;
+};
+
 class FontRegistry
 {
 public:
@@ -44,8 +70,13 @@ public:
     {
         if (!FcInit()) throw Exception("The font configuration cannot be loaded");
     }
-    // Releases fontconfig's caches at exit, so leak checkers see a clean process.
-    ~FontRegistry() { FcFini(); }
+    // Releases fontconfig's caches at exit, so leak checkers see a clean process; the chains
+    // hold fontconfig objects and go first.
+    ~FontRegistry()
+    {
+        FChains.clear();
+        FcFini();
+    }
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
@@ -61,7 +92,78 @@ public:
         return *face;
     }
 
+    const FontFace& Fallback(const FontFace& primary, char32_t cp)
+    {
+        if (!WantsFallback(cp) || primary.GlyphIndex(cp) != 0) return primary;
+        FallbackChain& chain = Chain(primary);
+        if (auto it = chain.ByChar.find(cp); it != chain.ByChar.end()) return *it->second;
+        const FontFace* found = &primary;
+        for (FcPattern* candidate : chain.Candidates) {
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch ||
+                !FcCharSetHasChar(charset, cp))
+                continue;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+            const FontFace* face = TryLoad(reinterpret_cast<const char*>(file), index);
+            if (face && face != &primary && face->HasOutlines() && face->GlyphIndex(cp) != 0) {
+                found = face;
+                break;
+            }
+        }
+        chain.ByChar.emplace(cp, found);
+        return *found;
+    }
+
 private:
+    FallbackChain& Chain(const FontFace& primary)
+    {
+        auto& slot = FChains[&primary];
+        if (slot) return *slot;
+        slot = std::make_unique<FallbackChain>();
+        PatternPtr pattern(FcPatternCreate());
+        std::string family = ToUtf8(primary.FamilyName());
+        FcPatternAddString(
+            pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(
+            pattern.get(), FC_WEIGHT, primary.IsBold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(
+            pattern.get(), FC_SLANT, primary.IsItalic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        // Untrimmed: trimming drops faces whose coverage an earlier face already has, and that
+        // earlier face may be one the writer cannot embed (CFF outlines).
+        slot->Set.reset(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+        if (!slot->Set) return *slot;
+        for (int i = 0; i < slot->Set->nfont; ++i) {
+            FcPattern* candidate = slot->Set->fonts[i];
+            FcChar8* format = nullptr;
+            if (FcPatternGetString(candidate, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                std::string_view(reinterpret_cast<const char*>(format)) == "TrueType")
+                slot->Candidates.push_back(candidate);
+        }
+        return *slot;
+    }
+
+    // A fallback candidate that cannot be read is passed over, not an error: the text still
+    // prints with the faces that can.
+    const FontFace* TryLoad(const std::string& path, int index)
+    {
+        auto key = std::make_pair(path, index);
+        if (auto it = FByFile.find(key); it != FByFile.end()) return it->second.get();
+        if (FUnreadable.count(key)) return nullptr;
+        try {
+            return &Load(path, index);
+        } catch (const Exception&) {
+            FUnreadable.insert(key);
+            return nullptr;
+        }
+    }
+
     const FontFace* Match(StringView familyName, uint8_t style)
     {
         PatternPtr pattern(FcPatternCreate());
@@ -99,6 +201,8 @@ private:
 
     std::unordered_map<LookupKey, const FontFace*, LookupKeyHash> FByName;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> FByFile;
+    std::set<std::pair<std::string, int>> FUnreadable;
+    std::unordered_map<const FontFace*, std::unique_ptr<FallbackChain>> FChains;
 };
 
 FontRegistry& Registry()
@@ -112,6 +216,11 @@ FontRegistry& Registry()
 const FontFace& FindFontFace(StringView familyName, uint8_t style)
 {
     return Registry().Find(familyName, style);
+}
+
+const FontFace& FallbackFace(const FontFace& primary, char32_t cp)
+{
+    return Registry().Fallback(primary, cp);
 }
 
 } // namespace vl
