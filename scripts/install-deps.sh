@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsimdjson-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
     libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcairo2-dev
+    libwmf-dev libemf2svg-dev libuemf-dev librsvg2-dev fonts-urw-base35
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-droid-fallback fontconfig
     qpdf poppler-utils python3 python3-fonttools

@@ -70,13 +70,11 @@ public:
     {
         if (!FcInit()) throw Exception("The font configuration cannot be loaded");
     }
-    // Releases fontconfig's caches at exit, so leak checkers see a clean process; the chains
-    // hold fontconfig objects and go first.
-    ~FontRegistry()
-    {
-        FChains.clear();
-        FcFini();
-    }
+    // Releases the fallback chains' fontconfig objects at exit. Fontconfig itself is not shut
+    // down: the metafile player's text rendering (librsvg over pango) shares its caches and
+    // still holds them, and FcFini then aborts on its own consistency check. The caches that
+    // stay are listed for the leak checker in tests/lsan.supp.
+    ~FontRegistry() { FChains.clear(); }
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
