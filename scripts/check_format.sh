@@ -3,4 +3,4 @@
 # rewrites them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-find src tests bench -name '*.h' -o -name '*.cpp' | sort | xargs clang-format --dry-run --Werror
+find src tests bench tools -name '*.h' -o -name '*.cpp' | sort | xargs clang-format --dry-run --Werror

@@ -7,8 +7,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsimdjson-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev
     libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev libcairo2-dev
+    libwmf-dev libemf2svg-dev libuemf-dev librsvg2-dev fonts-urw-base35
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 fonts-dejavu-core fontconfig
+    fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-droid-fallback fontconfig
     libzint-dev
     qpdf poppler-utils python3 python3-fonttools python3-zxing-cpp python3-numpy strace
     locales clang-format

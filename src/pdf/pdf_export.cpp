@@ -259,6 +259,20 @@ TvlxPDFFont& TvlxPDFExport::FindFont(const TvlxFont& font)
     return *FDoc.Fonts.back();
 }
 
+TvlxPDFFont& TvlxPDFExport::FindFaceFont(const FontFace& face)
+{
+    for (const auto& candidate : FFonts)
+        if (&candidate->Face() == &face) return *candidate;
+    TvlxFont font;
+    font.SetName(face.FamilyName());
+    TFontStyles style;
+    if (face.IsBold()) style.Include(TFontStyle::fsBold);
+    if (face.IsItalic()) style.Include(TFontStyle::fsItalic);
+    font.SetStyle(style);
+    FFonts.push_back(std::make_unique<TvlxPDFFont>(font, face, FFonts.size()));
+    return *FFonts.back();
+}
+
 int TvlxPDFExport::AddImage(std::string jpeg, int width, int height)
 {
     const Md5Digest digest = Md5(jpeg);

@@ -112,6 +112,9 @@ public:
     // The document font for a report font (matching name and, except for the simulated faces,
     // style), registered on first use.
     TvlxPDFFont& FindFont(const TvlxFont& font);
+    // The document font for a fallback face (named after its own family and style), registered
+    // on first use; a template font of the same face and style shares it.
+    TvlxPDFFont& FindFaceFont(const FontFace& face);
     // Places a JPEG on the current page: writes it as an image object unless the same bytes are
     // already on this page, and returns its image index k for "/Im{k} Do".
     int AddImage(std::string jpeg, int width, int height);

@@ -108,6 +108,16 @@ TvlxPDFFont::TvlxPDFFont(const TvlxFont& font, size_t index)
     FSourceFont.SetListener(nullptr);
 }
 
+TvlxPDFFont::TvlxPDFFont(const TvlxFont& font, const FontFace& face, size_t index)
+    : FSourceFont(font)
+    , FFace(face)
+    , FMetrics(FFace.Metrics(PdfFontEm))
+    , FName("/F" + IntText(int64_t(index)))
+    , FFontName(PdfFontName(font.Name(), Bold(), Italic()))
+{
+    FSourceFont.SetListener(nullptr);
+}
+
 bool TvlxPDFFont::Bold() const
 {
     return FSourceFont.Style().Contains(TFontStyle::fsBold);
@@ -129,17 +139,17 @@ int TvlxPDFFont::AdvanceWidth(StringView text) const
 std::string TvlxPDFFont::RemapString(StringView text, bool rightToLeft)
 {
     const std::vector<ShapedGlyph> glyphs = ShapeLine(FFace, PdfFontEm, text, rightToLeft);
+    return RecordGlyphs(glyphs, text, ClusterStarts(glyphs));
+}
+
+std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
+                                      StringView text,
+                                      std::span<const uint32_t> starts)
+{
     // A glyph stands for the characters of its cluster: from its cluster offset to the next
     // cluster offset of the line. Ligatures thus map to all their characters and a surrogate
     // pair to its code point; further glyphs of one cluster (marks shaped apart) take the
     // face's default character, so the text is not repeated.
-    std::vector<uint32_t> starts;
-    starts.reserve(glyphs.size());
-    for (const ShapedGlyph& g : glyphs)
-        starts.push_back(g.Cluster);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-
     std::string out;
     out.reserve(glyphs.size() * 4);
     uint32_t previousCluster = UINT32_MAX;
@@ -165,6 +175,17 @@ std::string TvlxPDFFont::RemapString(StringView text, bool rightToLeft)
         AppendHex4(out, glyph);
     }
     return out;
+}
+
+std::vector<uint32_t> ClusterStarts(std::span<const ShapedGlyph> glyphs)
+{
+    std::vector<uint32_t> starts;
+    starts.reserve(glyphs.size());
+    for (const ShapedGlyph& g : glyphs)
+        starts.push_back(g.Cluster);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
 }
 
 std::string TvlxPDFFont::GetFontFile() const

@@ -14,8 +14,10 @@
 #include "pdf/pdf_objects.h"
 #include "pdf/security.h"
 #include "platform/fonts/font_face.h"
+#include "platform/fonts/text_shaper.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,10 +41,14 @@ class TvlxPDFFont
 public:
     // `index` is the position in the document's font list: the resource name is "/F{index}".
     TvlxPDFFont(const TvlxFont& font, size_t index);
+    // A font over a face found for it (a fallback face): `font` names the face's family and
+    // style.
+    TvlxPDFFont(const TvlxFont& font, const FontFace& face, size_t index);
 
     const TvlxFont& SourceFont() const { return FSourceFont; }
     const std::string& Name() const { return FName; }
     const OutlineMetrics& TextMetric() const { return FMetrics; }
+    const FontFace& Face() const { return FFace; }
     bool Bold() const;
     bool Italic() const;
 
@@ -57,6 +63,12 @@ public:
     std::string RemapString(StringView text, bool rightToLeft);
     // The advance width of one left-to-right line in thousandths of the font size.
     int AdvanceWidth(StringView text) const;
+
+    // Records `glyphs` (all of this font's face; part of the shaped `line`, whose sorted,
+    // distinct cluster offsets are `clusterStarts`) as RemapString does and returns their codes.
+    std::string RecordGlyphs(std::span<const ShapedGlyph> glyphs,
+                             StringView line,
+                             std::span<const uint32_t> clusterStarts);
 
     const std::string& GetFontName() const { return FFontName; }
     const std::vector<uint16_t>& UsedAlphabet() const { return FUsedAlphabet; }
@@ -87,6 +99,9 @@ private:
     std::vector<String> FUsedAlphabetUnicode;
     std::unordered_map<uint32_t, size_t> FGlyphIndex; // glyph -> position in FUsedAlphabet
 };
+
+// The distinct cluster offsets of a shaped line, ascending: where each glyph's characters end.
+std::vector<uint32_t> ClusterStarts(std::span<const ShapedGlyph> glyphs);
 
 // The three kinds of stream the writer produces; they differ in the dictionary's form and in the
 // line end after the data.

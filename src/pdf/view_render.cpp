@@ -4,6 +4,7 @@
 
 #include "base/whole_number.h"
 #include "pdf/pdf_export.h"
+#include "pdf/text_runs.h"
 
 #include <cmath>
 #include <mutex>
@@ -300,13 +301,15 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
                     y = (line + 1) * lh - m * lh / 2;
                 ty = -PdfPageContent::Len(y) + RotatedBaselinePerPt * size;
             }
-            c.TextLine(tx,
-                       ty,
-                       pdfFont.RemapString(lines[i].Text, t.RTLReading),
-                       simulateBold,
-                       simulateItalic,
-                       size,
-                       fontColor);
+            WriteTextRuns(c,
+                          tx,
+                          ty,
+                          RemapLineRuns(writer, pdfFont, lines[i].Text, t.RTLReading),
+                          pdfFont,
+                          size,
+                          simulateBold,
+                          simulateItalic,
+                          fontColor);
             const double lengthPt = PdfPageContent::Len(lw);
             if (font.Style().Contains(TFontStyle::fsUnderline)) {
                 c.Line("[] 0 d");

@@ -3,6 +3,7 @@
 
 #include "base/whole_number.h"
 #include "platform/fonts/font_lookup.h"
+#include "platform/fonts/text_shaper.h"
 #include "text/word_break.h"
 
 #include <algorithm>
@@ -129,19 +130,42 @@ void TvlxDrawText::MeasureLine(const String& text,
 {
     int spacing = RoundToInt<int>(FCharSpacing * K, OutOfRange::Saturate);
     widths.resize(text.size());
+    const bool shaped = ShapedWidths(text, tags, widths);
     for (size_t i = 0; i < text.size(); ++i) {
-        if (i > 0 && IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1])) {
+        if (!shaped && i > 0 && IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1])) {
             widths[i] = spacing; // the pair's advance sits on its first unit
             continue;
         }
         const TvlxHTMLTag& tag = tags[i];
-        int width = CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0) + spacing;
+        int width = (shaped ? widths[i]
+                            : CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0)) +
+                    spacing;
         widths[i] = tag.Small ? RoundToInt<int>(width / 1.5, OutOfRange::Saturate) : width;
     }
 }
 
+// Joined and combining scripts are measured as shaped, so a line wraps and aligns at the width it
+// prints with; only for lines in one style (a style change splits the shaping), else false.
+bool TvlxDrawText::ShapedWidths(const String& text,
+                                const TvlxHTMLTags& tags,
+                                std::vector<int>& widths) const
+{
+    if (text.empty() || !NeedsShaping(text)) return false;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (tags[i].Style != tags[0].Style) return false;
+    widths.resize(text.size());
+    ShapedCharAdvances(Face(tags[0].Style), FH600, text, FRTLReading, widths);
+    return true;
+}
+
 int TvlxDrawText::PlainWidth600(const LayoutLine& line) const
 {
+    if (ShapedWidths(line.Text, line.Tags, FShapedScratch)) {
+        int sum = 0;
+        for (int w : FShapedScratch)
+            sum += w;
+        return sum;
+    }
     int width = 0;
     for (size_t i = 0; i < line.Text.size(); ++i) {
         if (i > 0 && IsLowSurrogate(line.Text[i]) && IsHighSurrogate(line.Text[i - 1])) continue;

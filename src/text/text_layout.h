@@ -137,6 +137,7 @@ private:
     const FontFace& Face(uint8_t style) const;
     int CharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next) const;
     void MeasureLine(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
+    bool ShapedWidths(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
     int PlainWidth600(const LayoutLine& line) const;
     int LineWidth600(const LayoutLine& line) const;
     void WrapSourceLine(String& plain, TvlxHTMLTags& tags);
@@ -172,8 +173,9 @@ private:
     std::vector<LayoutLine> FLines;
     String FPlainText;
     TvlxHTMLTagsList FParser;
-    mutable std::vector<int> FWidths; // scratch: widths of one source line, reused
-    std::vector<int> FRunning;        // scratch: running totals, reused
+    mutable std::vector<int> FWidths;        // scratch: widths of one source line, reused
+    mutable std::vector<int> FShapedScratch; // scratch: shaped widths of one wrapped line
+    std::vector<int> FRunning;               // scratch: running totals, reused
 };
 
 // The process-wide lock around every layout: hold it from SetFont to the last query.

@@ -19,7 +19,13 @@ A case file holds one case object or {"cases": [...]} for a table of related cas
                 text_absent (substrings that must not appear anywhere), text_order (substrings
                 that appear in this order in the whole text), page_sizes ([[width, height] in
                 whole points, one per page, from the first]), content_golden (name of a file
-                under golden/ that holds the uncompressed content stream of every page)}
+                under golden/ that holds the uncompressed content stream of every page),
+                fonts ([{name (substring of
+                a pdffonts name), max_glyphs (the embedded file has at most this many glyphs with
+                outlines: a subset)}]), right_aligned ({page, lines (at least this many text
+                lines), tolerance (points)}: every line on the page ends at the same x),
+                pixels ([{page, x, y (points from the top left), color ("#RRGGBB"), tolerance
+                (per channel, default 40)}], sampled from pdftoppm's rendering at 72 dpi)}
 
 Page content goldens pin the drawing operators byte for byte (line ends shown as plain newlines;
 every content line must end in CR LF). `--update` rewrites the goldens of the cases it runs, to be
@@ -32,9 +38,12 @@ import json
 import os
 import pathlib
 import re
+
+import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 CASES = pathlib.Path(__file__).parent / "cases"
 GOLDEN = pathlib.Path(__file__).parent / "golden"
@@ -119,6 +128,65 @@ def check_content_golden(path, name, problems, update):
                         f"got {got[at] if at < len(got) else '<end>'!r}")
 
 
+def outlined_glyphs(font):
+    """Glyphs of a TrueType file that have outline data (a subset keeps only the used ones)."""
+    count = struct.unpack(">H", font[4:6])[0]
+    tables = {}
+    for i in range(count):
+        tag, _, offset, length = struct.unpack(">4sIII", font[12 + 16 * i:28 + 16 * i])
+        tables[tag] = (offset, length)
+    head, maxp, loca = tables[b"head"][0], tables[b"maxp"][0], tables[b"loca"][0]
+    long_offsets = struct.unpack(">h", font[head + 50:head + 52])[0] == 1
+    glyphs = struct.unpack(">H", font[maxp + 4:maxp + 6])[0]
+    if long_offsets:
+        offsets = struct.unpack(f">{glyphs + 1}I", font[loca:loca + 4 * (glyphs + 1)])
+    else:
+        offsets = [2 * o for o in struct.unpack(f">{glyphs + 1}H", font[loca:loca + 2 * (glyphs + 1)])]
+    return sum(1 for a, b in zip(offsets, offsets[1:]) if b > a)
+
+
+def embedded_font_files(path):
+    """{font name: TrueType bytes} of every embedded FontFile2, read through qpdf."""
+    qdf = path + ".qdf"
+    subprocess.run(["qpdf", "--qdf", "--object-streams=disable", path, qdf], check=False)
+    text = pathlib.Path(qdf).read_bytes().decode("latin-1")
+    files = {}
+    # qpdf renumbers objects in QDF form, so the streams are read from that file.
+    for body in re.findall(r"\n\d+ 0 obj\n(.*?)\nendobj", text, re.S):
+        ref = re.search(r"/FontFile2 (\d+) 0 R", body)
+        name = re.search(r"/FontName /(\S+)", body)
+        if ref and name:
+            files[name.group(1)] = subprocess.run(
+                ["qpdf", f"--show-object={ref.group(1)}", "--filtered-stream-data", qdf],
+                capture_output=True).stdout
+    return files
+
+
+def line_right_edges(path, page):
+    xml = subprocess.run(["pdftotext", "-bbox-layout", "-f", str(page), "-l", str(page), path,
+                          "-"], capture_output=True, text=True).stdout
+    xml = re.sub(r'xmlns="[^"]+"', "", xml, count=1)
+    return [float(line.get("xMax")) for line in ET.fromstring(xml).iter("line")]
+
+
+def sample_pixels(path, expected, problems, tmp):
+    for p in expected:
+        prefix = os.path.join(tmp, "page")
+        subprocess.run(["pdftoppm", "-r", "72", "-f", str(p["page"]), "-l", str(p["page"]),
+                        "-singlefile", path, prefix], check=False)
+        data = pathlib.Path(prefix + ".ppm").read_bytes()
+        fields = data.split(maxsplit=4)
+        width = int(fields[1])
+        pixels = fields[4]
+        at = 3 * (int(p["y"]) * width + int(p["x"]))
+        got = tuple(pixels[at:at + 3])
+        want = tuple(int(p["color"][i:i + 2], 16) for i in (1, 3, 5))
+        tolerance = p.get("tolerance", 40)
+        if any(abs(a - b) > tolerance for a, b in zip(got, want)):
+            problems.append(f"pixel ({p['x']}, {p['y']}) on page {p['page']}: expected "
+                            f"{p['color']}, got #{got[0]:02X}{got[1]:02X}{got[2]:02X}")
+
+
 def check_pdf(path, expect, problems, update=False):
     qpdf = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
     if qpdf.returncode != 0:
@@ -174,6 +242,26 @@ def check_pdf(path, expect, problems, update=False):
         for row in fonts:
             if row.get("emb") != "yes":
                 problems.append(f"font not embedded: {row}")
+    if "fonts" in expect:
+        files = embedded_font_files(path)
+        for want in expect["fonts"]:
+            found = [n for n in files if want["name"].replace(" ", "#20") in n]
+            if not found:
+                problems.append(f"no embedded font named like {want['name']!r}: {sorted(files)}")
+                continue
+            for name in found:
+                glyphs = outlined_glyphs(files[name])
+                if glyphs > want["max_glyphs"]:
+                    problems.append(f"font {name} keeps {glyphs} outlined glyphs: not a subset")
+    if "right_aligned" in expect:
+        want = expect["right_aligned"]
+        edges = line_right_edges(path, want["page"])
+        if len(edges) < want["lines"]:
+            problems.append(f"right_aligned: {len(edges)} lines, expected {want['lines']}")
+        elif max(edges) - min(edges) > want["tolerance"]:
+            problems.append(f"right_aligned: line ends differ: {edges}")
+    if "pixels" in expect:
+        sample_pixels(path, expect["pixels"], problems, os.path.dirname(path))
 
 
 def pdffonts_rows(path):

@@ -221,3 +221,65 @@ TEST(TextShaper, CacheStartsOverPastItsBound)
 
 } // namespace
 } // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(FontFallback, FindsAFaceWithTheCharacterOrKeepsThePrimary)
+{
+    const FontFace& arial = FindFontFace(u"Arial", 0);
+    struct Case
+    {
+        const char* Name;
+        char32_t Cp;
+        bool OtherFace;
+    } cases[] = {
+        {"Latin letter", U'a', false},
+        {"Greek letter Arial has", U'\u03B1', false},
+        {"Arabic letter", U'\u0645', true},
+        {"Han character", U'\u4E2D', true},
+        {"Hiragana", U'\u3042', true},
+        {"control character", U'\u0007', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const FontFace& face = FallbackFace(arial, c.Cp);
+        EXPECT_EQ(&face != &arial, c.OtherFace);
+        if (c.OtherFace) {
+            EXPECT_NE(face.GlyphIndex(c.Cp), 0u);
+            EXPECT_TRUE(face.HasOutlines()); // the writer can embed it
+            // Measured in the face that prints it, not as the primary's missing glyph.
+            EXPECT_EQ(arial.CharAdvance(c.Cp, 1000), face.CharAdvance(c.Cp, 1000));
+        }
+    }
+}
+
+TEST(FontFallback, ShapesRunsOfEachFaceAndKeepsNeutralsWithTheirWord)
+{
+    const FontFace& arial = FindFontFace(u"Arial", 0);
+    // "Total" in Arial, then an Arabic word and its trailing blank and digit in the fallback face.
+    const String text = u"Total \u0645\u062C\u0645\u0648\u0639 1";
+    const std::vector<ShapedGlyph> glyphs = ShapeLine(arial, 1000, text, false);
+    ASSERT_FALSE(glyphs.empty());
+    for (const ShapedGlyph& g : glyphs) {
+        SCOPED_TRACE(g.Cluster);
+        ASSERT_NE(g.Face, nullptr);
+        EXPECT_NE(g.Glyph, 0u);
+        const bool arabicWord = g.Cluster >= 6;
+        EXPECT_EQ(g.Face != &arial, arabicWord);
+    }
+    // Joined forms: the shaped width of the word differs from the sum of its isolated letters.
+    std::vector<int> shaped(text.size());
+    ShapedCharAdvances(arial, 1000, text, false, shaped);
+    int shapedWord = 0, isolatedWord = 0;
+    for (size_t i = 6; i < 11; ++i) {
+        shapedWord += shaped[i];
+        isolatedWord += arial.CharAdvance(text[i], 1000);
+    }
+    EXPECT_NE(shapedWord, isolatedWord);
+    EXPECT_TRUE(NeedsShaping(text));
+    EXPECT_FALSE(NeedsShaping(u"Plain Latin, \u00C0 la carte"));
+}
+
+} // namespace
+} // namespace vl

@@ -1,5 +1,6 @@
 // Recognition of picture bytes by content (with the optional 8-byte container header), the
-// choice of decoder, metafiles that load empty, and formats chosen by file extension.
+// choice of decoder, metafiles without a size that do not load, and formats chosen by file
+// extension.
 #include "platform/images/image_error.h"
 #include "platform/images/jpeg_codec.h"
 #include "platform/images/picture.h"
@@ -108,7 +109,7 @@ TEST(LoadPicture, LoadsAJpegWithAndWithoutTheContainerHeader)
     }
 }
 
-TEST(LoadPicture, DecodesBitmapsAndIconsAndLeavesMetafilesEmpty)
+TEST(LoadPicture, DecodesBitmapsAndIconsAndRefusesMetafilesWithoutSize)
 {
     const Picture bmp = LoadPicture(Contained(TinyBmp("\x30\x20\x10")));
     EXPECT_EQ(bmp.Format, PF::Bitmap);
@@ -124,10 +125,11 @@ TEST(LoadPicture, DecodesBitmapsAndIconsAndLeavesMetafilesEmpty)
     EXPECT_EQ(icon.Format, PF::Icon);
     EXPECT_EQ(icon.Image.Pixel(0, 0), 0xFF102030u);
 
-    const Picture wmf = LoadPicture(std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, '\0'));
-    EXPECT_EQ(wmf.Format, PF::Metafile);
-    EXPECT_TRUE(wmf.IsMetafile());
-    EXPECT_TRUE(wmf.Image.Empty());
+    // Recognised as a metafile, but its box is empty: nothing to draw.
+    EXPECT_EQ(RecognizePicture(std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, '\0')).Format,
+              PF::Metafile);
+    EXPECT_THROW(LoadPicture(std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, '\0')),
+                 EInvalidGraphic);
 
     const Picture unknown = LoadPicture("GIF89a and so on");
     EXPECT_EQ(unknown.Format, PF::Unknown);
@@ -150,7 +152,7 @@ TEST(DecodePicture, UsesTheGivenFormatOrRecognisesUnknownContent)
     EXPECT_EQ(DecodePicture(jpeg, PF::Unknown).Format, PF::Jpeg);
     EXPECT_THROW(DecodePicture(jpeg, PF::Png), EInvalidGraphic);
     EXPECT_THROW(DecodePicture(jpeg, PF::Bitmap), EInvalidGraphic);
-    EXPECT_TRUE(DecodePicture("anything", PF::EnhancedMetafile).Image.Empty());
+    EXPECT_THROW(DecodePicture("anything", PF::EnhancedMetafile), EInvalidGraphic);
 }
 
 TEST(PictureFormatFromFileName, ComparesExtensionsWithoutCase)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/fonts/font_lookup.h"
+#include "platform/fonts/text_shaper.h"
 #include "text/text_layout.h"
 
 #include <numeric>
@@ -34,11 +35,15 @@ inline void Apply(TvlxDrawText& layout, const LayoutInput& in)
     layout.SetText(in.Text);
 }
 
-// Width of a plain text at 600 dpi in a 10 pt face (83 units per em), without spacing.
+// Width of a plain text at 600 dpi in a 10 pt face (83 units per em), without spacing; joined
+// scripts measure as shaped, the width they print with.
 inline int Width600(StringView text, StringView font = u"Arial", uint8_t style = 0, int em = 83)
 {
     std::vector<int> advances(text.size());
-    FindFontFace(font, style).CharAdvances(text, em, advances);
+    if (NeedsShaping(text))
+        ShapedCharAdvances(FindFontFace(font, style), em, text, false, advances);
+    else
+        FindFontFace(font, style).CharAdvances(text, em, advances);
     return std::accumulate(advances.begin(), advances.end(), 0);
 }
 

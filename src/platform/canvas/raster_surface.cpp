@@ -403,14 +403,22 @@ void RasterSurface::TextOut(int x,
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -font.EscapementTenths / 10.0 * std::numbers::pi / 180);
     SetColor(cr, font.Color);
-    cairo_set_font_face(cr, Faces().Get(*font.Face));
     cairo_set_font_size(cr, font.EmPx);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    // Glyphs of fallback faces come in runs of their own face.
+    for (size_t start = 0; start < shaped.size();) {
+        size_t end = start + 1;
+        while (end < shaped.size() && shaped[end].Face == shaped[start].Face)
+            ++end;
+        const FontFace* face = shaped[start].Face ? shaped[start].Face : font.Face;
+        cairo_set_font_face(cr, Faces().Get(*face));
+        cairo_show_glyphs(cr, glyphs.data() + start, static_cast<int>(end - start));
+        start = end;
+    }
     if (font.Style & fsUnderline) {
         cairo_rectangle(cr,
                         0,

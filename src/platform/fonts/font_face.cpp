@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/whole_number.h"
+#include "platform/fonts/font_lookup.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -181,7 +182,13 @@ int FontFace::GlyphAdvanceUnits(uint32_t glyph) const
 
 int FontFace::CharAdvance(char32_t cp, int emPx) const
 {
-    return Scale(GlyphAdvanceUnits(GlyphIndex(cp)), emPx);
+    const uint32_t glyph = GlyphIndex(cp);
+    if (glyph == 0) {
+        // Measured as it will print: in the face that stands in for this one.
+        const FontFace& other = FallbackFace(*this, cp);
+        if (&other != this) return other.CharAdvance(cp, emPx);
+    }
+    return Scale(GlyphAdvanceUnits(glyph), emPx);
 }
 
 AdvanceTable& FontFace::Advances(int emPx) const

@@ -127,7 +127,8 @@ public:
     uint32_t GlyphIndex(char32_t cp) const;
     // Advance of a glyph in design units (UnitsPerEm per em).
     int GlyphAdvanceUnits(uint32_t glyph) const;
-    // Advance of one code point at `emPx`, rounded half to even.
+    // Advance of one code point at `emPx`, rounded half to even; a character the face lacks is
+    // measured in its fallback face (font_lookup.h), as it prints.
     int CharAdvance(char32_t cp, int emPx) const;
     // The cached advance table for `emPx` (the layout measures through it).
     AdvanceTable& Advances(int emPx) const;

@@ -1,5 +1,6 @@
 // Font lookup over fontconfig, with the two caches that make repeated lookups free: one by
-// requested name and style, one by the file and face index fontconfig answers.
+// requested name and style, one by the file and face index fontconfig answers; and the fallback
+// chains that find a face for characters a face lacks.
 #include "platform/fonts/font_lookup.h"
 
 #include "base/exception.h"
@@ -11,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 namespace vl {
@@ -39,8 +42,33 @@ struct PatternDeleter
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// Fontconfig from start-up to exit; releasing its caches at exit lets leak checkers see a clean
-// process.
+struct FontSetDeleter
+{
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+// Control characters and non-characters are never looked for in other faces: no face draws
+// them, and asking would walk the whole chain for every one.
+bool WantsFallback(char32_t cp)
+{
+    return cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0) && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+           (cp & 0xFFFE) != 0xFFFE && cp <= 0x10FFFF;
+}
+
+// The faces that may stand in for one face, in fontconfig's order of preference for its family,
+// weight and slant. Only TrueType-outline faces are kept: those are what the writer embeds.
+struct FallbackChain
+{
+    FontSetPtr Set;                     // fontconfig's sorted list; owns the patterns below
+    std::vector<FcPattern*> Candidates; // TrueType faces of Set, in order
+    std::unordered_map<char32_t, const FontFace*> ByChar;
+};
+
+// Fontconfig from start-up to exit. It is not shut down at exit: the metafile player's text
+// rendering (librsvg over pango) shares its caches and still holds them, and FcFini then aborts
+// on its own consistency check. The caches that stay are listed for the leak checker in
+// tests/lsan.supp.
 class FontconfigSession
 {
 public:
@@ -49,17 +77,13 @@ public:
         QuietStderr quiet;
         if (!FcInit()) throw Exception("The font configuration cannot be loaded");
     }
-    ~FontconfigSession()
-    {
-        QuietStderr quiet;
-        FcFini();
-    }
     FontconfigSession(const FontconfigSession&) = delete;
     FontconfigSession& operator=(const FontconfigSession&) = delete;
 };
 
-// The one owner of every face and of what they rest on. Members end in reverse order: the faces
-// first, then the font library they were opened with, then fontconfig.
+// The one owner of every face and of what they rest on. Members end in reverse order: the
+// fallback chains and the faces first, then the font library they were opened with, then
+// fontconfig.
 class FontRegistry
 {
 public:
@@ -79,7 +103,80 @@ public:
         return *face;
     }
 
+    const FontFace& Fallback(const FontFace& primary, char32_t cp)
+    {
+        if (!WantsFallback(cp) || primary.GlyphIndex(cp) != 0) return primary;
+        FallbackChain& chain = Chain(primary);
+        if (auto it = chain.ByChar.find(cp); it != chain.ByChar.end()) return *it->second;
+        const FontFace* found = &primary;
+        for (FcPattern* candidate : chain.Candidates) {
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch ||
+                !FcCharSetHasChar(charset, cp))
+                continue;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+            const FontFace* face = TryLoad(reinterpret_cast<const char*>(file), index);
+            if (face && face != &primary && face->HasOutlines() && face->GlyphIndex(cp) != 0) {
+                found = face;
+                break;
+            }
+        }
+        chain.ByChar.emplace(cp, found);
+        return *found;
+    }
+
 private:
+    FallbackChain& Chain(const FontFace& primary)
+    {
+        auto& slot = FChains[&primary];
+        if (slot) return *slot;
+        slot = std::make_unique<FallbackChain>();
+        QuietStderr quiet;
+        PatternPtr pattern(FcPatternCreate());
+        if (!pattern) throw std::bad_alloc();
+        std::string family = ToUtf8(primary.FamilyName());
+        FcPatternAddString(
+            pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(
+            pattern.get(), FC_WEIGHT, primary.IsBold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(
+            pattern.get(), FC_SLANT, primary.IsItalic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        // Untrimmed: trimming drops faces whose coverage an earlier face already has, and that
+        // earlier face may be one the writer cannot embed (CFF outlines).
+        slot->Set.reset(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+        if (!slot->Set) return *slot;
+        for (int i = 0; i < slot->Set->nfont; ++i) {
+            FcPattern* candidate = slot->Set->fonts[i];
+            FcChar8* format = nullptr;
+            if (FcPatternGetString(candidate, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                std::string_view(reinterpret_cast<const char*>(format)) == "TrueType")
+                slot->Candidates.push_back(candidate);
+        }
+        return *slot;
+    }
+
+    // A fallback candidate that cannot be read is passed over, not an error: the text still
+    // prints with the faces that can.
+    const FontFace* TryLoad(const std::string& path, int index)
+    {
+        auto key = std::make_pair(path, index);
+        if (auto it = FByFile.find(key); it != FByFile.end()) return it->second.get();
+        if (FUnreadable.count(key)) return nullptr;
+        try {
+            return &Load(path, index);
+        } catch (const Exception&) {
+            FUnreadable.insert(key);
+            return nullptr;
+        }
+    }
+
     const FontFace* Match(StringView familyName, uint8_t style)
     {
         QuietStderr quiet;
@@ -121,6 +218,8 @@ private:
     FontLibrary FLibrary;
     std::unordered_map<LookupKey, const FontFace*, LookupKeyHash> FByName;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> FByFile;
+    std::set<std::pair<std::string, int>> FUnreadable;
+    std::unordered_map<const FontFace*, std::unique_ptr<FallbackChain>> FChains;
 };
 
 FontRegistry& Registry()
@@ -134,6 +233,11 @@ FontRegistry& Registry()
 const FontFace& FindFontFace(StringView familyName, uint8_t style)
 {
     return Registry().Find(familyName, style);
+}
+
+const FontFace& FallbackFace(const FontFace& primary, char32_t cp)
+{
+    return Registry().Fallback(primary, cp);
 }
 
 } // namespace vl

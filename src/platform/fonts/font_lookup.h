@@ -19,6 +19,13 @@ namespace vl {
 // the fallback face can be loaded (a machine without fonts).
 const FontFace& FindFontFace(StringView familyName, uint8_t style);
 
+// The face that draws code point `cp` in text set in `primary`: `primary` itself when it has the
+// character; otherwise the first face of fontconfig's sorted list for `primary`'s family, weight
+// and slant that has the character and TrueType outlines (so the PDF writer can embed it); and
+// `primary` again when no installed face has it (the character then shows as its missing glyph).
+// Answers are cached per face and code point.
+const FontFace& FallbackFace(const FontFace& primary, char32_t cp);
+
 // The face name the fallback uses when a face has no outline data.
 inline constexpr char16_t FallbackFontName[] = u"Arial";
 

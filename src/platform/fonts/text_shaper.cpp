@@ -1,12 +1,16 @@
 // HarfBuzz shaping of bidi runs, with the per-text cache that makes repeated cell texts cheap.
 #include "platform/fonts/text_shaper.h"
 
+#include "base/exception.h"
 #include "base/limits.h"
 #include "platform/fonts/bidi.h"
+#include "platform/fonts/font_lookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <hb.h>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 namespace vl {
@@ -66,36 +70,65 @@ struct ScriptSegment
 {
     int32_t Start, Length;
     hb_script_t Script;
+    const FontFace* Face;
 };
 
-// Splits a run where the script changes; common and inherited characters (blanks, digits,
-// punctuation, marks) join the segment around them.
-std::vector<ScriptSegment> SplitByScript(StringView text, const BidiRun& run)
+bool IsNeutral(hb_script_t script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
+           script == HB_SCRIPT_UNKNOWN;
+}
+
+// The face of every UTF-16 unit of `text` (both units of a pair get the same). A neutral
+// character keeps the face before it when that face has it, so "שלום, עולם" or a CJK sentence
+// with its punctuation stays one run of one face.
+std::vector<const FontFace*> FacesOf(const FontFace& face, StringView text)
+{
+    std::vector<const FontFace*> faces(text.size(), &face);
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    const FontFace* previous = &face;
+    for (size_t i = 0; i < text.size();) {
+        size_t units = 1;
+        const char32_t cp = CodePointAt(text, i, units);
+        const FontFace* chosen = &FallbackFace(face, cp);
+        if (previous != chosen && IsNeutral(hb_unicode_script(funcs, cp)) &&
+            previous->GlyphIndex(cp) != 0)
+            chosen = previous;
+        for (size_t k = 0; k < units; ++k)
+            faces[i + k] = chosen;
+        previous = chosen;
+        i += units;
+    }
+    return faces;
+}
+
+// Splits a run where the script or the face changes; common and inherited characters (blanks,
+// digits, punctuation, marks) join the script segment around them.
+std::vector<ScriptSegment>
+SplitRun(StringView text, const BidiRun& run, std::span<const FontFace* const> faces)
 {
     std::vector<ScriptSegment> segments;
     hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
     hb_script_t current = HB_SCRIPT_COMMON;
     int32_t start = run.Start;
+    const FontFace* face = faces[size_t(run.Start)];
     for (size_t i = size_t(run.Start); i < size_t(run.Start + run.Length);) {
         size_t units = 1;
         hb_script_t script = hb_unicode_script(funcs, CodePointAt(text, i, units));
-        bool neutral = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
-                       script == HB_SCRIPT_UNKNOWN;
-        if (!neutral && script != current) {
-            if (current != HB_SCRIPT_COMMON) {
-                segments.push_back({start, int32_t(i) - start, current});
-                start = int32_t(i);
-            }
-            current = script;
+        const bool scriptChanges = !IsNeutral(script) && script != current;
+        if ((scriptChanges && current != HB_SCRIPT_COMMON) || faces[i] != face) {
+            if (int32_t(i) > start) segments.push_back({start, int32_t(i) - start, current, face});
+            start = int32_t(i);
+            face = faces[i];
         }
+        if (scriptChanges) current = script;
         i += units;
     }
-    segments.push_back({start, run.Start + run.Length - start, current});
+    segments.push_back({start, run.Start + run.Length - start, current, face});
     return segments;
 }
 
-void ShapeSegment(const FontFace& face,
-                  StringView text,
+void ShapeSegment(StringView text,
                   const ScriptSegment& segment,
                   bool rightToLeft,
                   std::vector<ShapedGlyph>& out)
@@ -110,7 +143,7 @@ void ShapeSegment(const FontFace& face,
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, segment.Script);
     hb_buffer_set_language(buffer, hb_language_get_default());
-    hb_shape(static_cast<hb_font_t*>(face.ShapingFont()), buffer, nullptr, 0);
+    hb_shape(static_cast<hb_font_t*>(segment.Face->ShapingFont()), buffer, nullptr, 0);
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -119,21 +152,23 @@ void ShapeSegment(const FontFace& face,
                        pos[g].x_advance,
                        pos[g].x_offset,
                        pos[g].y_offset,
-                       info[g].cluster});
+                       info[g].cluster,
+                       segment.Face});
 }
 
 std::vector<ShapedGlyph> ShapeUnits(const FontFace& face, StringView text, bool rightToLeft)
 {
     std::vector<ShapedGlyph> glyphs;
     glyphs.reserve(text.size());
+    const std::vector<const FontFace*> faces = FacesOf(face, text);
     for (const BidiRun& run : VisualRuns(text, rightToLeft)) {
-        std::vector<ScriptSegment> segments = SplitByScript(text, run);
+        std::vector<ScriptSegment> segments = SplitRun(text, run, faces);
         if (run.RightToLeft) {
             for (auto it = segments.rbegin(); it != segments.rend(); ++it)
-                ShapeSegment(face, text, *it, true, glyphs);
+                ShapeSegment(text, *it, true, glyphs);
         } else {
             for (const ScriptSegment& segment : segments)
-                ShapeSegment(face, text, segment, false, glyphs);
+                ShapeSegment(text, segment, false, glyphs);
         }
     }
     return glyphs;
@@ -154,11 +189,31 @@ ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft)
     }
     std::vector<ShapedGlyph> result = it->second;
     for (ShapedGlyph& g : result) {
-        g.Advance = face.Scale(g.Advance, emPx);
-        g.XOffset = face.Scale(g.XOffset, emPx);
-        g.YOffset = face.Scale(g.YOffset, emPx);
+        g.Advance = g.Face->Scale(g.Advance, emPx);
+        g.XOffset = g.Face->Scale(g.XOffset, emPx);
+        g.YOffset = g.Face->Scale(g.YOffset, emPx);
     }
     return result;
+}
+
+bool NeedsShaping(StringView text)
+{
+    for (char16_t c : text) {
+        if (c < 0x0300) continue;
+        if (c <= 0x036F || (c >= 0x0590 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) ||
+            (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
+void ShapedCharAdvances(
+    const FontFace& face, int emPx, StringView text, bool rightToLeft, std::span<int> out)
+{
+    Expects(out.size() >= text.size(), "advance buffer as long as the text");
+    std::fill(out.begin(), out.begin() + text.size(), 0);
+    for (const ShapedGlyph& g : ShapeLine(face, emPx, text, rightToLeft))
+        if (g.Cluster < text.size()) out[g.Cluster] += g.Advance;
 }
 
 size_t ShapedLineCacheSize()

@@ -6,6 +6,7 @@
 #include "platform/images/ico_decoder.h"
 #include "platform/images/jpeg_codec.h"
 #include "platform/images/little_endian_internal.h"
+#include "platform/images/metafile_render.h"
 #include "platform/images/png_decoder.h"
 
 #include <array>
@@ -103,8 +104,9 @@ Picture DecodePicture(std::string_view bytes, PictureFormat format)
     case PictureFormat::Png:
         return {format, DecodePng(bytes)};
     case PictureFormat::Metafile:
+        return {format, RenderMetafile(bytes, false)};
     case PictureFormat::EnhancedMetafile:
-        return {format, {}};
+        return {format, RenderMetafile(bytes, true)};
     case PictureFormat::Icon:
         return {format, DecodeIco(bytes)};
     }

@@ -10,9 +10,8 @@
 //
 // Formats. BMP and icons are own code (bmp_decoder, ico_decoder); PNG goes through libpng and JPEG
 // through libjpeg, each library wrapped in exactly one file whose error callbacks longjmp only
-// into C-style step functions. Metafiles (placeable WMF, EMF) are recognised but not rendered:
-// there is no metafile player here, so they load as an empty image of their format, which a view
-// shows as an empty picture.
+// into C-style step functions. Metafiles (placeable WMF, EMF) are drawn into a bitmap when they
+// load (metafile_render.h), so views and the writer treat them like any other picture.
 #pragma once
 
 #include "platform/images/bitmap.h"
@@ -55,7 +54,7 @@ PictureFormat PictureFormatFromFileName(std::string_view fileName);
 struct Picture
 {
     PictureFormat Format = PictureFormat::Unknown;
-    vl::Bitmap Image; // empty for Unknown data and for metafiles (recognised, not rendered)
+    vl::Bitmap Image; // empty for Unknown data
 
     bool IsMetafile() const
     {
@@ -64,7 +63,7 @@ struct Picture
 };
 
 // Recognises and decodes picture bytes. Unrecognised data gives Format Unknown and an empty
-// image (the caller's "invalid argument"); a metafile gives its format and an empty image.
+// image (the caller's "invalid argument"); a metafile gives its format and its drawing.
 // Throws EInvalidGraphic or ELimitExceeded for a broken image of a recognised format.
 Picture LoadPicture(std::string_view bytes);
 
