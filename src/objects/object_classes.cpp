@@ -1,12 +1,17 @@
 #include "objects/object_classes.h"
 
+#include "objects/check_box_view.h"
+#include "objects/cross_view.h"
+#include "objects/gradient_view.h"
 #include "platform/component/class_registry.h"
 
 namespace vl {
 
 void RegisterObjectClasses(ClassRegistry& registry)
 {
-    (void)registry;
+    RegisterCrossClasses(registry);
+    RegisterCheckBoxClasses(registry);
+    RegisterGradientClasses(registry);
 }
 
 } // namespace vl
