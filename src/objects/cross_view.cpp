@@ -3,6 +3,7 @@
 #include "objects/cross_view.h"
 
 #include "base/exception.h"
+#include "base/scoped_value.h"
 #include "base/stream.h"
 #include "engine/engine.h"
 #include "model/report.h"
@@ -325,12 +326,16 @@ void TvlxCustomCrossView::BeforeStartReport()
 
 void TvlxCustomCrossView::BeforePrint()
 {
+    // The band holding the view may be shown again while the matrix prints (a title or header
+    // repeated on the new page): that copy leaves the matrix alone and prints nothing.
+    if (FPrinting) return;
     TvlxView::BeforePrint();
     if (ClearBeforePrint) BeginMatrix();
 }
 
 void TvlxCustomCrossView::GetData()
 {
+    if (FPrinting) return;
     TvlxView::GetData();
     // A matrix never begun (no BeforePrint) takes the current levels now.
     if (FMatrix.Settings().CellLevels != FCellLevels || FMatrix.Settings().Functions.empty())
@@ -339,7 +344,10 @@ void TvlxCustomCrossView::GetData()
     EndMatrix();
     TvlxReport* report = OwningReport();
     auto* engine = report != nullptr ? dynamic_cast<TvlxEngine*>(report->Engine()) : nullptr;
-    if (engine != nullptr && engine->Running()) Print(*engine);
+    if (engine != nullptr && engine->Running()) {
+        ScopedValue<bool> printing(FPrinting, true);
+        Print(*engine);
+    }
 }
 
 // ---- Dataset fill

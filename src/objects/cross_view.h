@@ -179,6 +179,7 @@ private:
     std::unique_ptr<CrossLayout> FLayout = std::make_unique<CrossLayout>();
     double FRowHeaderWidth = 0;
     double FColumnHeaderHeight = 0;
+    bool FPrinting = false; // the matrix is being printed (GetData below it)
 
     friend class CrossPrinter;
 };
