@@ -76,6 +76,25 @@ def page_sizes(path, count):
     return sizes
 
 
+def pixel_color(path, page, x, y):
+    """The colour at (x, y) points from the top left of a page rendered at 72 dpi."""
+    ppm = subprocess.run(["pdftoppm", "-r", "72", "-f", str(page), "-l", str(page), path],
+                         capture_output=True).stdout
+    # Binary PPM: "P6", width, height, maximum value, then RGB bytes.
+    fields, at = [], 0
+    while len(fields) < 4:
+        while ppm[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[at:end])
+        at = end
+    width = int(fields[1])
+    offset = at + 1 + (int(y) * width + int(x)) * 3
+    return list(ppm[offset:offset + 3])
+
+
 def check_pdf(path, expect, problems):
     qpdf = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
     if qpdf.returncode != 0:
@@ -128,6 +147,16 @@ def check_pdf(path, expect, problems):
                 problems.append(f"text {piece!r} not found after offset {at} in:\n{text[:2000]}")
                 break
             at = found + len(piece)
+    if "images" in expect:
+        listing = subprocess.run(["pdfimages", "-list", path], capture_output=True,
+                                 text=True).stdout.splitlines()[2:]
+        if len(listing) != expect["images"]:
+            problems.append(f"images: expected {expect['images']}, pdfimages lists "
+                            f"{len(listing)}:\n" + "\n".join(listing))
+    for pixel in expect.get("pixels", []):
+        rgb = pixel_color(path, pixel["page"], pixel["x"], pixel["y"])
+        if any(abs(a - b) > pixel.get("tolerance", 24) for a, b in zip(rgb, pixel["rgb"])):
+            problems.append(f"pixel {pixel}: the rendering shows {rgb}")
     if "page_sizes" in expect:
         sizes = page_sizes(path, len(expect["page_sizes"]))
         if sizes != expect["page_sizes"]:
