@@ -1,7 +1,6 @@
 // Check box views: properties, the state from data, and the drawing of the marks.
 #include "objects/check_box_view.h"
 
-#include "model/units.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
 #include "platform/component/class_registry.h"
@@ -80,7 +79,7 @@ const ClassInfo& TvlxCheckBoxView::StaticClass()
 
 TvlxCheckBoxView::TvlxCheckBoxView()
 {
-    const double side = 5 * PixelsPerMm;
+    const double side = 5 * 96.0 / 25.4;
     SetBounds(0, 0, side, side);
 }
 
