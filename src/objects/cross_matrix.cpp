@@ -33,6 +33,14 @@ int CompareValues(const Variant& fresh, const Variant& stored)
         const double b = stored.ToDouble();
         return a < b ? -1 : (a > b ? 1 : 0);
     }
+    if (fresh.IsString() && stored.IsString()) {
+        // Most keys meet their own value again: equal texts need no comparison without case.
+        const String& a = fresh.StringValue();
+        const String& b = stored.StringValue();
+        if (a == b) return 0;
+        const int c = CompareText(a, b);
+        return c < 0 ? -1 : 1;
+    }
     const String a = fresh.ToText();
     const String b = stored.ToText();
     const int c = CompareText(a, b);

@@ -12,6 +12,7 @@
 #include "layout/preview_pages.h"
 #include "model/band_kinds.h"
 #include "model/display_format.h"
+#include "model/report.h"
 #include "objects/cross_view.h"
 
 #include <algorithm>
@@ -88,8 +89,8 @@ private:
     TvlxCustomMemoView& CellMemo(const TvlxCrossHeader& row, const TvlxCrossHeader& column,
                                  size_t level) const;
     String HeaderText(const TvlxCrossHeader& item, bool rows) const;
-    // A copy of `memo` showing `text` at the given bounds on `band`.
-    void AddMemo(TvlxBand& band,
+    // A copy of `memo` showing `text` at the given bounds on `band`; nullptr when it has no area.
+    TvlxCustomMemoView* AddMemo(TvlxBand& band,
                  const TvlxCustomMemoView& memo,
                  const String& text,
                  double left,
@@ -108,9 +109,13 @@ private:
                       bool columnHeader,
                       bool rowHeader);
 
+    // OnPrintColumnHeader / OnPrintRowHeader for a printed header item.
+    void HeaderEvent(const String& event, TvlxCustomMemoView* memo, const TvlxCrossHeader& item);
+
     TvlxCustomCrossView& FView;
     TvlxEngine& FEngine;
     CrossLayout& FLayout;
+    TvlxReport* FReport = &FEngine.Report();
 };
 
 // ---- Measuring
@@ -192,6 +197,23 @@ void TvlxCustomCrossView::Measure()
             }
         }
     }
+    // Script events may set a column's width and a row's height.
+    TvlxReport* report = OwningReport();
+    std::vector<bool> widthFromScript(columns.size(), false);
+    if (report != nullptr && !FOnCalcWidth.empty()) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            Variant params[] = {Variant(int32_t(c)), Variant::ArrayOf(columns[c]->Values()),
+                                Variant(columnWidth[c])};
+            report->DoParamEvent(FOnCalcWidth, params);
+            const double width = params[2].ToDouble();
+            if (width != columnWidth[c]) {
+                columnWidth[c] = width;
+                widthFromScript[c] = true;
+                if (FPlainCells && cellLevels > 0)
+                    layout.Parts[c].assign(cellLevels, width / double(cellLevels));
+            }
+        }
+    }
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!FPlainCells)
             rowHeight[r] = std::accumulate(layout.Parts[r].begin(), layout.Parts[r].end(), 0.0);
@@ -201,8 +223,18 @@ void TvlxCustomCrossView::Measure()
                 layout.Parts[r].back() += rows[r]->Height - rowHeight[r];
             rowHeight[r] = rows[r]->Height;
         }
+        if (report != nullptr && !FOnCalcHeight.empty()) {
+            Variant params[] = {Variant(int32_t(r)), Variant::ArrayOf(rows[r]->Values()),
+                                Variant(rowHeight[r])};
+            report->DoParamEvent(FOnCalcHeight, params);
+            const double height = params[2].ToDouble();
+            if (height != rowHeight[r] && !FPlainCells && cellLevels > 0)
+                layout.Parts[r].back() += height - rowHeight[r];
+            rowHeight[r] = height;
+        }
     }
     for (size_t c = 0; c < columns.size(); ++c) {
+        if (widthFromScript[c]) continue;
         if (FPlainCells)
             columnWidth[c] =
                 std::accumulate(layout.Parts[c].begin(), layout.Parts[c].end(), 0.0);
@@ -345,7 +377,7 @@ String CrossPrinter::HeaderText(const TvlxCrossHeader& item, bool rows) const
     return FormatData(item.Value, HeaderMemo(item, rows).DisplayFormat());
 }
 
-void CrossPrinter::AddMemo(TvlxBand& band,
+TvlxCustomMemoView* CrossPrinter::AddMemo(TvlxBand& band,
                            const TvlxCustomMemoView& memo,
                            const String& text,
                            double left,
@@ -354,7 +386,7 @@ void CrossPrinter::AddMemo(TvlxBand& band,
                            double height,
                            TvlxFrameTypes extraSides) const
 {
-    if (width <= 0 || height <= 0 || !memo.Visible()) return;
+    if (width <= 0 || height <= 0 || !memo.Visible()) return nullptr;
     auto copy = std::make_unique<TvlxMemoView>();
     copy->Assign(memo);
     copy->MutableHighlight().SetCondition({});
@@ -364,7 +396,22 @@ void CrossPrinter::AddMemo(TvlxBand& band,
     if (extraSides.Mask() != 0)
         copy->MutableFrame().SetTyp(
             TvlxFrameTypes::FromMask(copy->Frame().Typ().Mask() | extraSides.Mask()));
-    band.AddChild(std::move(copy));
+    return static_cast<TvlxCustomMemoView*>(band.AddChild(std::move(copy)));
+}
+
+void CrossPrinter::HeaderEvent(const String& event, TvlxCustomMemoView* memo,
+                               const TvlxCrossHeader& item)
+{
+    if (memo == nullptr || event.empty() || FReport == nullptr) return;
+    std::vector<Variant> indexes;
+    for (const TvlxCrossHeader* h = &item; h->Parent != nullptr; h = h->Parent) {
+        const auto& siblings = h->Parent->Items;
+        for (size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i].get() == h) indexes.insert(indexes.begin(), Variant(int32_t(i)));
+    }
+    Variant params[] = {Variant::FromObject(memo), Variant::ArrayOf(indexes),
+                        Variant::ArrayOf(item.Values()), item.Value};
+    FReport->DoParamEvent(event, params);
 }
 
 std::vector<CrossPrinter::Piece> CrossPrinter::ColumnPieces(double firstLeft) const
@@ -460,8 +507,11 @@ double CrossPrinter::PrintPiece(const Piece& columns,
             const double left = std::max(item->Left, pieceLeft);
             const double right = std::min(item->Left + item->Width, pieceRight);
             if (right - left < 0.01) continue;
-            AddMemo(band, HeaderMemo(*item, false), HeaderText(*item, false),
-                    left - pieceLeft + rowHeaderWidth, item->Top, right - left, item->Height);
+            HeaderEvent(FView.FOnPrintColumnHeader,
+                        AddMemo(band, HeaderMemo(*item, false), HeaderText(*item, false),
+                                left - pieceLeft + rowHeaderWidth, item->Top, right - left,
+                                item->Height),
+                        *item);
         }
         Store(band, x, y, rowHeaderWidth + pieceRight - pieceLeft, FView.ColumnHeaderHeight());
         y += FView.ColumnHeaderHeight();
@@ -475,8 +525,10 @@ double CrossPrinter::PrintPiece(const Piece& columns,
             const double top = std::max(item->Top, pieceTop);
             const double bottom = std::min(item->Top + item->Height, pieceBottom);
             if (bottom - top < 0.01) continue;
-            AddMemo(band, HeaderMemo(*item, true), HeaderText(*item, true), item->Left,
-                    top - pieceTop, item->Width, bottom - top);
+            HeaderEvent(FView.FOnPrintRowHeader,
+                        AddMemo(band, HeaderMemo(*item, true), HeaderText(*item, true),
+                                item->Left, top - pieceTop, item->Width, bottom - top),
+                        *item);
         }
         Store(band, x, y, rowHeaderWidth, pieceBottom - pieceTop);
     }
@@ -520,10 +572,22 @@ double CrossPrinter::PrintPiece(const Piece& columns,
                             break;
                         }
                     }
-                } else if (plain) {
-                    AddMemo(band, memo, text, columnLeft + offset, 0, part, rowHeight, sides);
                 } else {
-                    AddMemo(band, memo, text, columnLeft, offset, columnWidth, part, sides);
+                    TvlxCustomMemoView* cell =
+                        plain ? AddMemo(band, memo, text, columnLeft + offset, 0, part, rowHeight,
+                                        sides)
+                              : AddMemo(band, memo, text, columnLeft, offset, columnWidth, part,
+                                        sides);
+                    if (cell != nullptr && !FView.FOnPrintCell.empty()) {
+                        Variant params[] = {Variant::FromObject(cell),
+                                            Variant(int32_t(r)),
+                                            Variant(int32_t(c)),
+                                            Variant(int32_t(k)),
+                                            Variant::ArrayOf(rowLeaves[r]->Values()),
+                                            Variant::ArrayOf(columnLeaves[c]->Values()),
+                                            value};
+                        FReport->DoParamEvent(FView.FOnPrintCell, params);
+                    }
                 }
                 offset += part;
             }

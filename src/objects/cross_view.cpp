@@ -370,10 +370,21 @@ void TvlxDBCrossView::FillMatrix()
     std::vector<Variant> rows(FRowFields.Count());
     std::vector<Variant> columns(FColumnFields.Count());
     std::vector<Variant> cells(FCellFields.Count());
-    // A level is a field of the dataset when it names one, else an expression.
-    auto read = [&](const StringList& list, std::vector<Variant>& out) {
+    // A level is a field of the dataset when it names one, else an expression; the field list
+    // stays the same during the walk, so that is decided once.
+    auto fieldFlags = [&](const StringList& list) {
+        std::vector<bool> flags;
+        for (size_t i = 0; i < list.Count(); ++i)
+            flags.push_back(ds->HasField(list[i]));
+        return flags;
+    };
+    const std::vector<bool> rowIsField = fieldFlags(FRowFields);
+    const std::vector<bool> columnIsField = fieldFlags(FColumnFields);
+    const std::vector<bool> cellIsField = fieldFlags(FCellFields);
+    auto read = [&](const StringList& list, const std::vector<bool>& isField,
+                    std::vector<Variant>& out) {
         for (size_t i = 0; i < list.Count(); ++i) {
-            if (ds->HasField(list[i]))
+            if (isField[i])
                 out[i] = ds->FieldValue(list[i]);
             else if (report != nullptr)
                 out[i] = report->Calc(list[i]);
@@ -383,9 +394,9 @@ void TvlxDBCrossView::FillMatrix()
     };
     while (!ds->Eof()) {
         if (report != nullptr && report->Terminated()) break;
-        read(FRowFields, rows);
-        read(FColumnFields, columns);
-        read(FCellFields, cells);
+        read(FRowFields, rowIsField, rows);
+        read(FColumnFields, columnIsField, columns);
+        read(FCellFields, cellIsField, cells);
         AddValue(rows, columns, cells);
         ds->Next();
     }
