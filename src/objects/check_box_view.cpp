@@ -70,8 +70,7 @@ const ClassInfo& TvlxCheckBoxView::StaticClass()
             .Prop<&C::Expression, &C::SetExpression>(u"Expression")
             .Prop<&C::Frame, &C::SetFrame>(u"Frame")
             .Prop<&C::TagStr, &C::SetTagStr>(u"TagStr")
-            .Prop<&C::UncheckStyle, &C::SetUncheckStyle>(u"UncheckStyle",
-                                                          TvlxUncheckStyle::usEmpty)
+            .Prop<&C::UncheckStyle, &C::SetUncheckStyle>(u"UncheckStyle", TvlxUncheckStyle::usEmpty)
             .Prop<&C::URL, &C::SetURL>(u"URL")
             .Build();
     return info;
@@ -120,8 +119,9 @@ void TvlxCheckBoxView::Draw(
         canvas.Line(l + w * 0.2, b - h * 0.2, rt - w * 0.2, t + h * 0.2, stroke);
         break;
     case Mark::Check: {
-        const PointD points[] = {
-            {l + w * 0.15, t + h * 0.55}, {l + w * 0.4, b - h * 0.18}, {rt - w * 0.15, t + h * 0.18}};
+        const PointD points[] = {{l + w * 0.15, t + h * 0.55},
+                                 {l + w * 0.4, b - h * 0.18},
+                                 {rt - w * 0.15, t + h * 0.18}};
         canvas.Polygon(points, NoColor, stroke, false);
         break;
     }

@@ -312,8 +312,7 @@ void TvlxCrossMatrix::BuildTree(Side& side, const CrossTotalSpec& totals, int32_
         TvlxCrossHeader* parent = &side.Root;
         for (size_t l = 0; l < levels; ++l) {
             TvlxCrossHeader* last = parent->Items.empty() ? nullptr : parent->Items.back().get();
-            const bool reuse = l < differs && last != nullptr && !last->IsTotal &&
-                               l + 1 < levels;
+            const bool reuse = l < differs && last != nullptr && !last->IsTotal && l + 1 < levels;
             TvlxCrossHeader* node = reuse ? last : newItem(*parent, int32_t(l));
             node->Value = item.Key[l];
             path[l] = node;

@@ -62,11 +62,11 @@ inline constexpr size_t CrossMaxLevels = 32;
 class TvlxCrossHeader
 {
 public:
-    Variant Value;         // the key value at this level (the total's text for totals)
-    int32_t Level = -1;    // 0 for the children of the root; -1 for the root
-    bool IsTotal = false;  // subtotal or grand total
+    Variant Value;          // the key value at this level (the total's text for totals)
+    int32_t Level = -1;     // 0 for the children of the root; -1 for the root
+    bool IsTotal = false;   // subtotal or grand total
     int32_t TotalIndex = 0; // levels - level for a total made at that level; 0 otherwise
-    int32_t CellId = -1;   // leaves: the id of their row or column of cells
+    int32_t CellId = -1;    // leaves: the id of their row or column of cells
     int32_t LeafIndex = -1; // leaves: position among the leaves
     // Placement in pixels, relative to the header's own origin.
     double Left = 0;

@@ -30,9 +30,8 @@ struct Size
 
 bool IsBlankText(const String& text)
 {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) {
-        return c == u' ' || c == u'\r' || c == u'\n';
-    });
+    return std::all_of(
+        text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; });
 }
 
 // The memo's size for `text`: measured (width limited to MaxWidth) when `autoSize` or the memo
@@ -86,18 +85,18 @@ private:
     };
 
     TvlxCustomMemoView& HeaderMemo(const TvlxCrossHeader& item, bool rows) const;
-    TvlxCustomMemoView& CellMemo(const TvlxCrossHeader& row, const TvlxCrossHeader& column,
-                                 size_t level) const;
+    TvlxCustomMemoView&
+    CellMemo(const TvlxCrossHeader& row, const TvlxCrossHeader& column, size_t level) const;
     String HeaderText(const TvlxCrossHeader& item, bool rows) const;
     // A copy of `memo` showing `text` at the given bounds on `band`; nullptr when it has no area.
     TvlxCustomMemoView* AddMemo(TvlxBand& band,
-                 const TvlxCustomMemoView& memo,
-                 const String& text,
-                 double left,
-                 double top,
-                 double width,
-                 double height,
-                 TvlxFrameTypes extraSides = {}) const;
+                                const TvlxCustomMemoView& memo,
+                                const String& text,
+                                double left,
+                                double top,
+                                double width,
+                                double height,
+                                TvlxFrameTypes extraSides = {}) const;
     std::vector<Piece> ColumnPieces(double firstLeft) const;
     size_t CutRows(size_t from, double available) const;
     void Store(TvlxBand& band, double left, double top, double width, double height);
@@ -177,8 +176,8 @@ void TvlxCustomCrossView::Measure()
                 Size s;
                 if (FAutoSize) {
                     const Variant v = FMatrix.Value(r, c, k);
-                    String text = FormatData(v.IsNull() ? Variant(int32_t(0)) : v,
-                                             memo.DisplayFormat());
+                    String text =
+                        FormatData(v.IsNull() ? Variant(int32_t(0)) : v, memo.DisplayFormat());
                     s = MeasureText(memo, text, true, FMaxWidth);
                     s.Width = Limit(s.Width + FAddWidth, FMinWidth, FMaxWidth);
                     s.Height += FAddHeight;
@@ -202,7 +201,8 @@ void TvlxCustomCrossView::Measure()
     std::vector<bool> widthFromScript(columns.size(), false);
     if (report != nullptr && !FOnCalcWidth.empty()) {
         for (size_t c = 0; c < columns.size(); ++c) {
-            Variant params[] = {Variant(int32_t(c)), Variant::ArrayOf(columns[c]->Values()),
+            Variant params[] = {Variant(int32_t(c)),
+                                Variant::ArrayOf(columns[c]->Values()),
                                 Variant(columnWidth[c])};
             report->DoParamEvent(FOnCalcWidth, params);
             const double width = params[2].ToDouble();
@@ -224,8 +224,8 @@ void TvlxCustomCrossView::Measure()
             rowHeight[r] = rows[r]->Height;
         }
         if (report != nullptr && !FOnCalcHeight.empty()) {
-            Variant params[] = {Variant(int32_t(r)), Variant::ArrayOf(rows[r]->Values()),
-                                Variant(rowHeight[r])};
+            Variant params[] = {
+                Variant(int32_t(r)), Variant::ArrayOf(rows[r]->Values()), Variant(rowHeight[r])};
             report->DoParamEvent(FOnCalcHeight, params);
             const double height = params[2].ToDouble();
             if (height != rowHeight[r] && !FPlainCells && cellLevels > 0)
@@ -236,8 +236,7 @@ void TvlxCustomCrossView::Measure()
     for (size_t c = 0; c < columns.size(); ++c) {
         if (widthFromScript[c]) continue;
         if (FPlainCells)
-            columnWidth[c] =
-                std::accumulate(layout.Parts[c].begin(), layout.Parts[c].end(), 0.0);
+            columnWidth[c] = std::accumulate(layout.Parts[c].begin(), layout.Parts[c].end(), 0.0);
         if (columns[c]->Width > columnWidth[c]) {
             if (FPlainCells && cellLevels > 0)
                 layout.Parts[c].back() += columns[c]->Width - columnWidth[c];
@@ -254,9 +253,10 @@ void TvlxCustomCrossView::Measure()
         for (size_t l = 0; l < rowLevels && 3 + l < FCornerMemos.size(); ++l) {
             TvlxCustomMemoView& corner = *FCornerMemos[3 + l];
             if (FCornerVisible && !IsBlankText(corner.Text()))
-                layout.LevelWidths[l] = Limit(
-                    MeasureText(corner, corner.Text(), FAutoSize, FMaxWidth).Width, FMinWidth,
-                    FMaxWidth);
+                layout.LevelWidths[l] =
+                    Limit(MeasureText(corner, corner.Text(), FAutoSize, FMaxWidth).Width,
+                          FMinWidth,
+                          FMaxWidth);
         }
         for (const TvlxCrossHeader* item : rowItems)
             if (!item->IsTotal)
@@ -329,15 +329,15 @@ void TvlxCustomCrossView::Measure()
                 item.Top = layout.RowTop[first];
                 item.Height = layout.RowTop[last + 1] - item.Top;
                 item.Left = span(layout.LevelWidths, 0) - span(layout.LevelWidths, level);
-                item.Width = item.IsLeaf() ? span(layout.LevelWidths, level)
-                                           : layout.LevelWidths[level];
+                item.Width =
+                    item.IsLeaf() ? span(layout.LevelWidths, level) : layout.LevelWidths[level];
             } else {
                 item.Left = layout.ColumnLeft[first];
                 item.Width = layout.ColumnLeft[last + 1] - item.Left;
-                item.Top = FTitleHeight + span(layout.LevelHeights, 0) -
-                           span(layout.LevelHeights, level);
-                item.Height = item.IsLeaf() ? span(layout.LevelHeights, level)
-                                            : layout.LevelHeights[level];
+                item.Top =
+                    FTitleHeight + span(layout.LevelHeights, 0) - span(layout.LevelHeights, level);
+                item.Height =
+                    item.IsLeaf() ? span(layout.LevelHeights, level) : layout.LevelHeights[level];
             }
         }
     };
@@ -354,9 +354,9 @@ void TvlxCustomCrossView::Print(TvlxEngine& engine)
 
 TvlxCustomMemoView& CrossPrinter::HeaderMemo(const TvlxCrossHeader& item, bool rows) const
 {
-    const CrossMemoList& list = rows ? (item.IsTotal ? FView.FRowTotalMemos : FView.FRowMemos)
-                                     : (item.IsTotal ? FView.FColumnTotalMemos
-                                                     : FView.FColumnMemos);
+    const CrossMemoList& list = rows
+                                    ? (item.IsTotal ? FView.FRowTotalMemos : FView.FRowMemos)
+                                    : (item.IsTotal ? FView.FColumnTotalMemos : FView.FColumnMemos);
     return *list[std::min(size_t(item.Level), list.size() - 1)];
 }
 
@@ -378,13 +378,13 @@ String CrossPrinter::HeaderText(const TvlxCrossHeader& item, bool rows) const
 }
 
 TvlxCustomMemoView* CrossPrinter::AddMemo(TvlxBand& band,
-                           const TvlxCustomMemoView& memo,
-                           const String& text,
-                           double left,
-                           double top,
-                           double width,
-                           double height,
-                           TvlxFrameTypes extraSides) const
+                                          const TvlxCustomMemoView& memo,
+                                          const String& text,
+                                          double left,
+                                          double top,
+                                          double width,
+                                          double height,
+                                          TvlxFrameTypes extraSides) const
 {
     if (width <= 0 || height <= 0 || !memo.Visible()) return nullptr;
     auto copy = std::make_unique<TvlxMemoView>();
@@ -399,7 +399,8 @@ TvlxCustomMemoView* CrossPrinter::AddMemo(TvlxBand& band,
     return static_cast<TvlxCustomMemoView*>(band.AddChild(std::move(copy)));
 }
 
-void CrossPrinter::HeaderEvent(const String& event, TvlxCustomMemoView* memo,
+void CrossPrinter::HeaderEvent(const String& event,
+                               TvlxCustomMemoView* memo,
                                const TvlxCrossHeader& item)
 {
     if (memo == nullptr || event.empty() || FReport == nullptr) return;
@@ -409,8 +410,10 @@ void CrossPrinter::HeaderEvent(const String& event, TvlxCustomMemoView* memo,
         for (size_t i = 0; i < siblings.size(); ++i)
             if (siblings[i].get() == h) indexes.insert(indexes.begin(), Variant(int32_t(i)));
     }
-    Variant params[] = {Variant::FromObject(memo), Variant::ArrayOf(indexes),
-                        Variant::ArrayOf(item.Values()), item.Value};
+    Variant params[] = {Variant::FromObject(memo),
+                        Variant::ArrayOf(indexes),
+                        Variant::ArrayOf(item.Values()),
+                        item.Value};
     FReport->DoParamEvent(event, params);
 }
 
@@ -440,8 +443,8 @@ size_t CrossPrinter::CutRows(size_t from, double available) const
     const size_t count = FView.RowCount();
     const auto& rows = FView.Matrix().RowLeaves();
     size_t end = from;
-    while (end < count && (end == from || FLayout.RowTop[end + 1] - FLayout.RowTop[from] <=
-                                              available + 0.01))
+    while (end < count &&
+           (end == from || FLayout.RowTop[end + 1] - FLayout.RowTop[from] <= available + 0.01))
         ++end;
     if (FView.FKeepRowsTogether && end < count && end > from) {
         // Break before the top-level group that would not fit, unless it is the first one.
@@ -467,12 +470,8 @@ void CrossPrinter::Store(TvlxBand& band, double left, double top, double width, 
     if (band.ObjectCount() > 0) FEngine.PreviewPages().AddObject(band);
 }
 
-double CrossPrinter::PrintPiece(const Piece& columns,
-                                const Piece& rows,
-                                double x,
-                                double y,
-                                bool columnHeader,
-                                bool rowHeader)
+double CrossPrinter::PrintPiece(
+    const Piece& columns, const Piece& rows, double x, double y, bool columnHeader, bool rowHeader)
 {
     TvlxCrossMatrix& matrix = FView.Matrix();
     const auto& rowLeaves = matrix.RowLeaves();
@@ -490,17 +489,32 @@ double CrossPrinter::PrintPiece(const Piece& columns,
             double left = 0;
             for (size_t l = 0; l < FLayout.LevelWidths.size(); ++l) {
                 const TvlxCustomMemoView& corner = *FView.FCornerMemos[3 + l];
-                AddMemo(band, corner, corner.Text(), left, FView.FTitleHeight,
-                        FLayout.LevelWidths[l], levelsHeight);
+                AddMemo(band,
+                        corner,
+                        corner.Text(),
+                        left,
+                        FView.FTitleHeight,
+                        FLayout.LevelWidths[l],
+                        levelsHeight);
                 left += FLayout.LevelWidths[l];
             }
             if (FView.FTitleHeight > 0)
-                AddMemo(band, *FView.FCornerMemos[0], FView.FCornerMemos[0]->Text(), 0, 0,
-                        rowHeaderWidth, FView.FTitleHeight);
+                AddMemo(band,
+                        *FView.FCornerMemos[0],
+                        FView.FCornerMemos[0]->Text(),
+                        0,
+                        0,
+                        rowHeaderWidth,
+                        FView.FTitleHeight);
         }
         if (FView.FTitleHeight > 0)
-            AddMemo(band, *FView.FCornerMemos[1], FView.FCornerMemos[1]->Text(),
-                    rowHeaderWidth, 0, pieceRight - pieceLeft, FView.FTitleHeight);
+            AddMemo(band,
+                    *FView.FCornerMemos[1],
+                    FView.FCornerMemos[1]->Text(),
+                    rowHeaderWidth,
+                    0,
+                    pieceRight - pieceLeft,
+                    FView.FTitleHeight);
         std::vector<TvlxCrossHeader*> items;
         AllItems(matrix.ColumnRoot(), items);
         for (const TvlxCrossHeader* item : items) {
@@ -508,8 +522,12 @@ double CrossPrinter::PrintPiece(const Piece& columns,
             const double right = std::min(item->Left + item->Width, pieceRight);
             if (right - left < 0.01) continue;
             HeaderEvent(FView.FOnPrintColumnHeader,
-                        AddMemo(band, HeaderMemo(*item, false), HeaderText(*item, false),
-                                left - pieceLeft + rowHeaderWidth, item->Top, right - left,
+                        AddMemo(band,
+                                HeaderMemo(*item, false),
+                                HeaderText(*item, false),
+                                left - pieceLeft + rowHeaderWidth,
+                                item->Top,
+                                right - left,
                                 item->Height),
                         *item);
         }
@@ -526,8 +544,13 @@ double CrossPrinter::PrintPiece(const Piece& columns,
             const double bottom = std::min(item->Top + item->Height, pieceBottom);
             if (bottom - top < 0.01) continue;
             HeaderEvent(FView.FOnPrintRowHeader,
-                        AddMemo(band, HeaderMemo(*item, true), HeaderText(*item, true),
-                                item->Left, top - pieceTop, item->Width, bottom - top),
+                        AddMemo(band,
+                                HeaderMemo(*item, true),
+                                HeaderText(*item, true),
+                                item->Left,
+                                top - pieceTop,
+                                item->Width,
+                                bottom - top),
                         *item);
         }
         Store(band, x, y, rowHeaderWidth, pieceBottom - pieceTop);
@@ -574,10 +597,11 @@ double CrossPrinter::PrintPiece(const Piece& columns,
                     }
                 } else {
                     TvlxCustomMemoView* cell =
-                        plain ? AddMemo(band, memo, text, columnLeft + offset, 0, part, rowHeight,
-                                        sides)
-                              : AddMemo(band, memo, text, columnLeft, offset, columnWidth, part,
-                                        sides);
+                        plain
+                            ? AddMemo(
+                                  band, memo, text, columnLeft + offset, 0, part, rowHeight, sides)
+                            : AddMemo(
+                                  band, memo, text, columnLeft, offset, columnWidth, part, sides);
                     if (cell != nullptr && !FView.FOnPrintCell.empty()) {
                         Variant params[] = {Variant::FromObject(cell),
                                             Variant(int32_t(r)),
@@ -609,7 +633,8 @@ void CrossPrinter::Run()
 
     double startY = FEngine.CurY() + viewTop;
     const bool headerDoesNotFit = headerHeight > FEngine.FreeSpace() - viewTop;
-    const bool matrixDoesNotFit = FView.FKeepTogether && matrixHeight > FEngine.FreeSpace() - viewTop;
+    const bool matrixDoesNotFit =
+        FView.FKeepTogether && matrixHeight > FEngine.FreeSpace() - viewTop;
     if (headerDoesNotFit || matrixDoesNotFit) {
         FEngine.NewPage();
         startY = FEngine.CurY();

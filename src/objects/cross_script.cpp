@@ -101,9 +101,7 @@ void AddCrossMembers(TsbScript& script)
              return Done();
          }},
         {u"function GetValue(ARow, AColumn, ACell: Integer): Variant",
-         [](TsbMethodCall& c) {
-             return Cross(c).GetValue(Index(c, 0), Index(c, 1), Index(c, 2));
-         }},
+         [](TsbMethodCall& c) { return Cross(c).GetValue(Index(c, 0), Index(c, 1), Index(c, 2)); }},
         {u"function RowCount: Integer",
          [](TsbMethodCall& c) { return Variant(int32_t(Cross(c).RowCount())); }},
         {u"function ColCount: Integer",

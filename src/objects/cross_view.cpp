@@ -313,8 +313,7 @@ std::vector<Variant> TvlxCustomCrossView::GetRowIndexes(size_t row) const
 
 std::vector<Variant> TvlxCustomCrossView::GetColumnIndexes(size_t column) const
 {
-    return column < ColCount() ? FMatrix.ColumnLeaves()[column]->Values()
-                               : std::vector<Variant>{};
+    return column < ColCount() ? FMatrix.ColumnLeaves()[column]->Values() : std::vector<Variant>{};
 }
 
 // ---- Engine hooks
@@ -354,8 +353,7 @@ void TvlxCustomCrossView::GetData()
 
 bool TvlxDBCrossView::IsCrossValid() const
 {
-    return DataSet() != nullptr && CellLevels() > 0 &&
-           FRowFields.Count() == size_t(RowLevels()) &&
+    return DataSet() != nullptr && CellLevels() > 0 && FRowFields.Count() == size_t(RowLevels()) &&
            FColumnFields.Count() == size_t(ColumnLevels()) &&
            FCellFields.Count() == size_t(CellLevels());
 }
@@ -381,17 +379,17 @@ void TvlxDBCrossView::FillMatrix()
     const std::vector<bool> rowIsField = fieldFlags(FRowFields);
     const std::vector<bool> columnIsField = fieldFlags(FColumnFields);
     const std::vector<bool> cellIsField = fieldFlags(FCellFields);
-    auto read = [&](const StringList& list, const std::vector<bool>& isField,
-                    std::vector<Variant>& out) {
-        for (size_t i = 0; i < list.Count(); ++i) {
-            if (isField[i])
-                out[i] = ds->FieldValue(list[i]);
-            else if (report != nullptr)
-                out[i] = report->Calc(list[i]);
-            else
-                out[i] = Variant::Null();
-        }
-    };
+    auto read =
+        [&](const StringList& list, const std::vector<bool>& isField, std::vector<Variant>& out) {
+            for (size_t i = 0; i < list.Count(); ++i) {
+                if (isField[i])
+                    out[i] = ds->FieldValue(list[i]);
+                else if (report != nullptr)
+                    out[i] = report->Calc(list[i]);
+                else
+                    out[i] = Variant::Null();
+            }
+        };
     while (!ds->Eof()) {
         if (report != nullptr && report->Terminated()) break;
         read(FRowFields, rowIsField, rows);
@@ -462,11 +460,11 @@ bool TvlxCustomCrossView::ReadCustomProp(StringView name,
     };
     auto toFunction = [](int32_t n) {
         return n >= 0 && n < int32_t(CrossFunctionNames.size()) ? TvlxCrossFunction(n)
-                                                                 : TvlxCrossFunction::cfSum;
+                                                                : TvlxCrossFunction::cfSum;
     };
     auto toSort = [](int32_t n) {
         return n >= 0 && n < int32_t(CrossSortOrderNames.size()) ? TvlxCrossSortOrder(n)
-                                                                  : TvlxCrossSortOrder::soAscending;
+                                                                 : TvlxCrossSortOrder::soAscending;
     };
     readNumbers(u"cellfunctions", FCellFunctions, CrossMaxLevels, toFunction);
     readNumbers(u"columnsort", FColumnSort, CrossMaxLevels, toSort);

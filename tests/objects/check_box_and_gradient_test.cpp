@@ -46,7 +46,7 @@ TEST_F(CheckBoxAsShape, CheckedBoxIsOneStrokedLineAndUncheckedNothing)
         bool Checked;
         bool Framed;
         TColor Fill;
-        int Moves;      // " m " operators: the mark, and the box when framed on all sides
+        int Moves;       // " m " operators: the mark, and the box when framed on all sides
         const char* End; // "S" stroke only, "B" fill and stroke
     } cases[] = {
         {true, false, clNone, 1, "S"},

@@ -75,7 +75,14 @@ TEST(CrossMatrix, CellFunctionsWithTheirTotals)
         {TvlxCrossFunction::cfMax, {u"4", u"7", u"7", u"1", u"", u"1", u"4", u"7", u"7"}},
         {TvlxCrossFunction::cfCount, {u"2", u"1", u"3", u"1", u"", u"1", u"3", u"1", u"4"}},
         {TvlxCrossFunction::cfAvg,
-         {u"3", u"7", Variant(13.0 / 3).ToText(), u"1", u"", u"1", Variant(7.0 / 3).ToText(), u"7",
+         {u"3",
+          u"7",
+          Variant(13.0 / 3).ToText(),
+          u"1",
+          u"",
+          u"1",
+          Variant(7.0 / 3).ToText(),
+          u"7",
           u"3.5"}},
     };
     for (const auto& c : cases) {
@@ -116,9 +123,8 @@ TEST(CrossMatrix, GroupingKeepsSharedLeadingValuesTogether)
         o.RowLevels = 2;
         o.RowSort = {sort, sort};
         m.Begin(o);
-        const Variant keys[][2] = {{Variant(u"x"), Variant(1)},
-                                   {Variant(u"y"), Variant(1)},
-                                   {Variant(u"x"), Variant(2)}};
+        const Variant keys[][2] = {
+            {Variant(u"x"), Variant(1)}, {Variant(u"y"), Variant(1)}, {Variant(u"x"), Variant(2)}};
         const Variant column(u"C");
         const Variant cell(1);
         for (const auto& key : keys)
