@@ -349,9 +349,30 @@ void TvlxCrossMatrix::ComputeTotals(const Side& totals, const Side& other, bool 
                 for (const TvlxCrossHeader* member : members) {
                     const Cell* c = totalsAreRows ? CellAt(member->CellId, across->CellId, k)
                                                   : CellAt(across->CellId, member->CellId, k);
-                    if (c == nullptr || IsBlank(c->Value) || c->Value.IsString()) continue;
+                    if (c == nullptr || IsBlank(c->Value)) continue;
                     if (function == TvlxCrossFunction::cfNone) continue;
                     sum.Count += c->Count;
+                    if (c->Value.IsString() || sum.Value.IsString()) {
+                        // Text cells total as the lines of their group, each once when
+                        // duplicates are not allowed.
+                        if (IsBlank(sum.Value)) {
+                            sum.Value = c->Value;
+                            continue;
+                        }
+                        String lines = sum.Value.ToText();
+                        const String text = c->Value.ToText();
+                        size_t from = 0;
+                        while (from <= text.size()) {
+                            size_t end = text.find(LineBreak, from);
+                            if (end == String::npos) end = text.size();
+                            const String line = text.substr(from, end - from);
+                            if (FOptions.AllowDuplicates || !HasLine(lines, line))
+                                lines += String(LineBreak) + line;
+                            from = end + LineBreak.size();
+                        }
+                        sum.Value = Variant(std::move(lines));
+                        continue;
+                    }
                     if (IsBlank(sum.Value)) {
                         sum.Value = c->Value;
                     } else if (function == TvlxCrossFunction::cfMin ||

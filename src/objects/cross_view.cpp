@@ -215,12 +215,17 @@ void TvlxCustomCrossView::NameMemos()
         {u"RowTotal", &TvlxCustomCrossView::FRowTotalMemos},
         {u"Corner", &TvlxCustomCrossView::FCornerMemos},
     };
+    TvlxReport* report = OwningReport();
     for (const NamedList& l : lists) {
         CrossMemoList& list = this->*l.List;
         for (size_t i = 0; i < list.size(); ++i) {
-            list[i]->SetName(Name() + String(l.Element) + IntToStr(int64_t(i)));
-            list[i]->SetGapX(FGapX);
-            list[i]->SetGapY(FGapY);
+            TvlxCustomMemoView& memo = *list[i];
+            memo.SetName(Name() + String(l.Element) + IntToStr(int64_t(i)));
+            memo.SetGapX(FGapX);
+            memo.SetGapY(FGapY);
+            if (report != nullptr && !Name().empty())
+                report->Script().AddObject(
+                    memo.Name(), static_cast<const Persistent*>(&memo), memo.ClassType().Name());
         }
     }
 }
