@@ -633,8 +633,11 @@ void CrossPrinter::Run()
 
     double startY = FEngine.CurY() + viewTop;
     const bool headerDoesNotFit = headerHeight > FEngine.FreeSpace() - viewTop;
-    const bool matrixDoesNotFit =
-        FView.FKeepTogether && matrixHeight > FEngine.FreeSpace() - viewTop;
+    // Kept together only when a fresh page can hold the matrix; a taller one starts here.
+    const double pageRoom =
+        FEngine.GetPageHeight() - FEngine.HeaderHeight() - FEngine.FooterHeight();
+    const bool matrixDoesNotFit = FView.FKeepTogether && matrixHeight <= pageRoom &&
+                                  matrixHeight > FEngine.FreeSpace() - viewTop;
     if (headerDoesNotFit || matrixDoesNotFit) {
         FEngine.NewPage();
         startY = FEngine.CurY();
