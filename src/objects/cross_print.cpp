@@ -14,6 +14,7 @@
 #include "model/display_format.h"
 #include "model/report.h"
 #include "objects/cross_view.h"
+#include "template/report_variables.h"
 
 #include <algorithm>
 #include <numeric>
@@ -196,6 +197,37 @@ void TvlxCustomCrossView::Measure()
             }
         }
     }
+    // Cell-level labels: their sizes raise the parts they label.
+    layout.CellHeadersInRows = cellLevels > 1 && !FPlainCells && FRowHeaderVisible;
+    layout.CellHeadersInColumns = cellLevels > 1 && FPlainCells && FColumnHeaderVisible;
+    if (layout.CellHeadersInRows || layout.CellHeadersInColumns) {
+        const auto& leaves = layout.CellHeadersInRows ? rows : columns;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            for (size_t k = 0; k < cellLevels; ++k) {
+                TvlxCustomMemoView& memo = CellHeaderMemo(leaves[i]->TotalIndex, k);
+                const Size s = MeasureText(memo, memo.Text(), FAutoSize, FMaxWidth);
+                if (layout.CellHeadersInRows) {
+                    layout.CellHeaderSize =
+                        std::max(layout.CellHeaderSize, Limit(s.Width, FMinWidth, FMaxWidth));
+                    layout.Parts[i][k] = std::max(layout.Parts[i][k], s.Height);
+                } else {
+                    layout.CellHeaderSize = std::max(layout.CellHeaderSize, s.Height);
+                    layout.Parts[i][k] =
+                        std::max(layout.Parts[i][k], Limit(s.Width, FMinWidth, FMaxWidth));
+                }
+            }
+        }
+    }
+
+    if (layout.CellHeadersInRows && FCornerVisible && !IsBlankText(FCornerMemos[2]->Text())) {
+        TvlxCustomMemoView& corner = *FCornerMemos[2];
+        layout.CellHeaderSize =
+            std::max(layout.CellHeaderSize,
+                     Limit(MeasureText(corner, corner.Text(), FAutoSize, FMaxWidth).Width,
+                           FMinWidth,
+                           FMaxWidth));
+    }
+
     // Script events may set a column's width and a row's height.
     TvlxReport* report = OwningReport();
     std::vector<bool> widthFromScript(columns.size(), false);
@@ -293,8 +325,11 @@ void TvlxCustomCrossView::Measure()
                     FTitleHeight, MeasureText(title, title.Text(), FAutoSize, FMaxWidth).Height);
         }
     }
-    FRowHeaderWidth = FRowHeaderVisible ? span(layout.LevelWidths, 0) : 0;
-    FColumnHeaderHeight = FColumnHeaderVisible ? FTitleHeight + span(layout.LevelHeights, 0) : 0;
+    const double rowCellHeaders = layout.CellHeadersInRows ? layout.CellHeaderSize : 0;
+    const double columnCellHeaders = layout.CellHeadersInColumns ? layout.CellHeaderSize : 0;
+    FRowHeaderWidth = FRowHeaderVisible ? span(layout.LevelWidths, 0) + rowCellHeaders : 0;
+    FColumnHeaderHeight =
+        FColumnHeaderVisible ? FTitleHeight + span(layout.LevelHeights, 0) + columnCellHeaders : 0;
 
     // Leaf positions, then every item from its leaves.
     layout.RowTop.assign(rows.size() + 1, 0);
@@ -343,6 +378,12 @@ void TvlxCustomCrossView::Measure()
     };
     place(FMatrix.RowRoot(), true);
     place(FMatrix.ColumnRoot(), false);
+}
+
+TvlxCustomMemoView& TvlxCustomCrossView::CellHeaderMemo(int32_t totalIndex, size_t level) const
+{
+    const size_t index = size_t(FCellLevels) * size_t(std::max(totalIndex, 0)) + level;
+    return *FCellHeaderMemos[std::min(index, FCellHeaderMemos.size() - 1)];
 }
 
 // ---- Printing
@@ -422,6 +463,9 @@ std::vector<CrossPrinter::Piece> CrossPrinter::ColumnPieces(double firstLeft) co
     std::vector<Piece> pieces;
     const size_t count = FView.ColCount();
     const double rowHeader = FView.FRowHeaderVisible ? FView.RowHeaderWidth() : 0;
+    // An endless page grows to the matrix instead of cutting it.
+    if (FEngine.WidenEndlessPage(firstLeft + rowHeader + FLayout.ColumnLeft.back()))
+        return {Piece{0, count}};
     double available = FEngine.PageWidth() - firstLeft - rowHeader;
     Piece piece;
     for (size_t c = 0; c < count; ++c) {
@@ -498,6 +542,14 @@ double CrossPrinter::PrintPiece(
                         levelsHeight);
                 left += FLayout.LevelWidths[l];
             }
+            if (FLayout.CellHeadersInRows)
+                AddMemo(band,
+                        *FView.FCornerMemos[2],
+                        FView.FCornerMemos[2]->Text(),
+                        left,
+                        FView.FTitleHeight,
+                        FLayout.CellHeaderSize,
+                        levelsHeight);
             if (FView.FTitleHeight > 0)
                 AddMemo(band,
                         *FView.FCornerMemos[0],
@@ -531,6 +583,24 @@ double CrossPrinter::PrintPiece(
                                 item->Height),
                         *item);
         }
+        if (FLayout.CellHeadersInColumns) {
+            const double top = FView.ColumnHeaderHeight() - FLayout.CellHeaderSize;
+            for (size_t c = columns.Begin; c < columns.End; ++c) {
+                double left = FLayout.ColumnLeft[c] - pieceLeft + rowHeaderWidth;
+                for (size_t k = 0; k < FLayout.Parts[c].size(); ++k) {
+                    const TvlxCustomMemoView& memo =
+                        FView.CellHeaderMemo(columnLeaves[c]->TotalIndex, k);
+                    AddMemo(band,
+                            memo,
+                            memo.Text(),
+                            left,
+                            top,
+                            FLayout.Parts[c][k],
+                            FLayout.CellHeaderSize);
+                    left += FLayout.Parts[c][k];
+                }
+            }
+        }
         Store(band, x, y, rowHeaderWidth + pieceRight - pieceLeft, FView.ColumnHeaderHeight());
         y += FView.ColumnHeaderHeight();
     }
@@ -553,6 +623,24 @@ double CrossPrinter::PrintPiece(
                                 bottom - top),
                         *item);
         }
+        if (FLayout.CellHeadersInRows) {
+            const double left = rowHeaderWidth - FLayout.CellHeaderSize;
+            for (size_t r = rows.Begin; r < rows.End; ++r) {
+                double top = FLayout.RowTop[r] - pieceTop;
+                for (size_t k = 0; k < FLayout.Parts[r].size(); ++k) {
+                    const TvlxCustomMemoView& memo =
+                        FView.CellHeaderMemo(rowLeaves[r]->TotalIndex, k);
+                    AddMemo(band,
+                            memo,
+                            memo.Text(),
+                            left,
+                            top,
+                            FLayout.CellHeaderSize,
+                            FLayout.Parts[r][k]);
+                    top += FLayout.Parts[r][k];
+                }
+            }
+        }
         Store(band, x, y, rowHeaderWidth, pieceBottom - pieceTop);
     }
 
@@ -565,6 +653,9 @@ double CrossPrinter::PrintPiece(
             const double columnLeft = FLayout.ColumnLeft[c] - pieceLeft;
             const double columnWidth = FLayout.ColumnLeft[c + 1] - FLayout.ColumnLeft[c];
             double offset = 0;
+            // Scripts and expressions see the cell being printed.
+            GlobalVariables().SetValue(u"RowIndex", Variant(int32_t(r)));
+            GlobalVariables().SetValue(u"ColumnIndex", Variant(int32_t(c)));
             for (size_t k = 0; k < cellLevels; ++k) {
                 const TvlxCustomMemoView& memo = CellMemo(*rowLeaves[r], *columnLeaves[c], k);
                 const double part = plain ? FLayout.Parts[c][k] : FLayout.Parts[r][k];
@@ -652,6 +743,16 @@ void CrossPrinter::Run()
 
     double endY = startY;
     int32_t endPage = store.CurPage();
+    // A next cross-tab prints beside the last piece: right of its cells, from its top.
+    TvlxCustomCrossView* next = FView.FNextCross.Get();
+    if (next == &FView) next = nullptr;
+    double lastRight = firstLeft;
+    double lastTop = startY;
+    auto printed = [&](const Piece& piece, double x, double top, bool rowHeader) {
+        lastRight = x + (rowHeader && FView.FRowHeaderVisible ? FView.RowHeaderWidth() : 0) +
+                    FLayout.ColumnLeft[piece.End] - FLayout.ColumnLeft[piece.Begin];
+        lastTop = top;
+    };
     if (!FView.FDownThenAcross) {
         size_t first = 0;
         bool firstPiece = true;
@@ -663,18 +764,33 @@ void CrossPrinter::Run()
                 startY = FEngine.CurY();
             }
             const bool header = firstPiece || repeat;
-            const Piece rows{first, CutRows(first, available(startY, header))};
+            // The other column pieces print at the same height on the following pages, below
+            // their page header when that reaches further down.
+            const double otherTop = std::max(startY, FEngine.HeaderHeight());
+            double room = available(startY, header);
+            if (columnPieces.size() > 1)
+                room = std::min(room,
+                                FEngine.GetPageHeight() - FEngine.FooterHeight() - otherTop -
+                                    (header ? headerHeight : 0));
+            const Piece rows{first, CutRows(first, room)};
             const int32_t piecePage = store.CurPage();
             for (size_t j = 0; j < columnPieces.size(); ++j) {
                 double x = firstLeft;
                 if (j > 0) {
-                    // The pieces of one row piece land on consecutive pages.
+                    // The pieces of one row piece land on consecutive pages. The output goes
+                    // on below the last row piece's first page, so that page is finished only
+                    // when the engine leaves it for good.
                     store.SetAddPageAction(TvlxAddPageAction::apWriteOver);
-                    FEngine.NewPage();
+                    if (j == 1 && rows.End == rowCount && next == nullptr)
+                        FEngine.NewPageLeavingOpen();
+                    else
+                        FEngine.NewPage();
                     x = 0;
                 }
+                const double top = j == 0 ? startY : otherTop;
                 const double bottom =
-                    PrintPiece(columnPieces[j], rows, x, startY, header, j == 0 || repeat);
+                    PrintPiece(columnPieces[j], rows, x, top, header, j == 0 || repeat);
+                printed(columnPieces[j], x, top, j == 0 || repeat);
                 FEngine.SetCurY(bottom);
                 if (j == 0) endY = bottom;
             }
@@ -682,10 +798,12 @@ void CrossPrinter::Run()
             first = rows.End;
             firstPiece = false;
         }
-        if (columnPieces.size() > 1) {
+        if (columnPieces.size() > 1 && next == nullptr) {
             FEngine.EndPage();
             store.SetCurPage(endPage);
-            store.SetAddPageAction(TvlxAddPageAction::apWriteOver);
+            // The pages after it hold the matrix's other columns: output that goes past this
+            // page starts a page of its own instead of writing over them.
+            store.SetAddPageAction(TvlxAddPageAction::apAdd);
         }
     } else {
         for (size_t j = 0; j < columnPieces.size(); ++j) {
@@ -700,10 +818,17 @@ void CrossPrinter::Run()
                 const bool header = first == 0 || repeat;
                 const Piece rows{first, CutRows(first, available(startY, header))};
                 endY = PrintPiece(columnPieces[j], rows, x, startY, header, j == 0 || repeat);
+                printed(columnPieces[j], x, startY, j == 0 || repeat);
                 FEngine.SetCurY(endY);
                 first = rows.End;
             }
         }
+    }
+    if (next != nullptr) {
+        // The engine stays on the last piece's page, back where that piece began.
+        next->SetLeft(lastRight - FEngine.CurX() + FView.FNextCrossGap);
+        FEngine.SetCurY(std::max(0.0, lastTop - next->Top()));
+        return;
     }
     // The band holding the view follows below the matrix.
     FEngine.SetCurY(std::max(0.0, endY - viewTop - FView.Height()));

@@ -169,6 +169,7 @@ void TvlxCustomCrossView::SetRowLevels(int32_t value)
     if (value < 0 || value > int32_t(CrossMaxLevels)) throw Exception(u"Invalid property value");
     FRowLevels = value;
     GrowMemoLists();
+    LevelsChanged();
 }
 
 void TvlxCustomCrossView::SetColumnLevels(int32_t value)
@@ -176,6 +177,7 @@ void TvlxCustomCrossView::SetColumnLevels(int32_t value)
     if (value < 0 || value > int32_t(CrossMaxLevels)) throw Exception(u"Invalid property value");
     FColumnLevels = value;
     GrowMemoLists();
+    LevelsChanged();
 }
 
 void TvlxCustomCrossView::SetCellLevels(int32_t value)
@@ -183,6 +185,7 @@ void TvlxCustomCrossView::SetCellLevels(int32_t value)
     if (value < 0 || value > int32_t(CrossMaxLevels)) throw Exception(u"Invalid property value");
     FCellLevels = value;
     GrowMemoLists();
+    LevelsChanged();
 }
 
 void TvlxCustomCrossView::GrowMemoLists()
@@ -197,6 +200,27 @@ void TvlxCustomCrossView::GrowMemoLists()
     Grow(FRowMemos, std::max<size_t>(rows, 1), MemoKind::Row);
     Grow(FRowTotalMemos, std::max<size_t>(rows, 1), MemoKind::RowTotal);
     Grow(FCornerMemos, rows + 3, MemoKind::Corner);
+}
+
+TvlxCrossView::TvlxCrossView()
+{
+    LevelsChanged();
+}
+
+void TvlxCrossView::LevelsChanged()
+{
+    auto name = [](StringList& list, StringView base, int32_t levels) {
+        list.Clear();
+        if (levels == 1) {
+            list.Add(String(base));
+            return;
+        }
+        for (int32_t i = 1; i <= levels; ++i)
+            list.Add(String(base) + IntToStr(int64_t(i)));
+    };
+    name(FRowFields, u"Row", RowLevels());
+    name(FColumnFields, u"Column", ColumnLevels());
+    name(FCellFields, u"Cell", CellLevels());
 }
 
 TvlxReport* TvlxCustomCrossView::OwningReport() const
@@ -258,6 +282,9 @@ void TvlxCustomCrossView::AddValue(std::span<const Variant> rows,
                                    std::span<const Variant> cells)
 {
     if (!IsCrossValid()) throw Exception(u"Cross-tab is not valid");
+    // A band shown again on a new page while its matrix prints runs its script events again;
+    // their records are in the matrix already.
+    if (FPrinting) return;
     FMatrix.AddValue(rows, columns, cells);
 }
 

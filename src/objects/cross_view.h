@@ -42,6 +42,12 @@ struct CrossLayout
     // Sizes of the cell levels: heights per row leaf (levels stacked), or widths per column leaf
     // (PlainCells: levels side by side).
     std::vector<std::vector<double>> Parts;
+    // With several cell levels each level is labelled by its cell header memo: in a column at
+    // the right of the row header (levels stacked), or, with PlainCells, in a row below the
+    // column header. The width of that column or the height of that row; 0 when not shown.
+    double CellHeaderSize = 0;
+    bool CellHeadersInRows = false;
+    bool CellHeadersInColumns = false;
 };
 
 class TvlxCustomCrossView : public TvlxView, public CustomPropData
@@ -67,6 +73,15 @@ public:
     void SetRowSort(size_t level, TvlxCrossSortOrder value) { FRowSort[level] = value; }
     TvlxCrossSortOrder ColumnSort(size_t level) const { return FColumnSort[level]; }
     void SetColumnSort(size_t level, TvlxCrossSortOrder value) { FColumnSort[level] = value; }
+
+    // ---- Where each level's value comes from: one entry per level, a field name or an
+    // expression (published by the dataset cross-tab; the script cross-tab names its levels).
+    const StringList& RowFields() const { return FRowFields; }
+    void SetRowFields(const StringList& v) { FRowFields.Assign(v); }
+    const StringList& ColumnFields() const { return FColumnFields; }
+    void SetColumnFields(const StringList& v) { FColumnFields.Assign(v); }
+    const StringList& CellFields() const { return FCellFields; }
+    void SetCellFields(const StringList& v) { FCellFields.Assign(v); }
 
     // ---- The memo lists (see the file comment); index checks are the caller's.
     CrossMemoList& CellMemos() { return FCellMemos; }
@@ -159,7 +174,13 @@ public:
     double FTitleHeight = 0; // row of the title memos above the column header
 
 protected:
+    // Called after a level count changed.
+    virtual void LevelsChanged() {}
     TvlxReport* OwningReport() const;
+
+    StringList FRowFields;
+    StringList FColumnFields;
+    StringList FCellFields;
     // Names and gaps of the memos for the report's scripts.
     void NameMemos();
 
@@ -167,6 +188,9 @@ private:
     void GrowMemoLists();
     CrossTotalSpec TotalSpec(const CrossMemoList& totals, bool show, bool hasItems) const;
     void Measure();
+    // The cell header memo labelling cell level `level` of a row (column with PlainCells) of
+    // total index `totalIndex`.
+    TvlxCustomMemoView& CellHeaderMemo(int32_t totalIndex, size_t level) const;
     void Print(TvlxEngine& engine);
 
     int32_t FRowLevels = 1;
@@ -188,8 +212,15 @@ private:
 class TvlxCrossView : public TvlxCustomCrossView
 {
 public:
+    TvlxCrossView();
+
     static const ClassInfo& StaticClass();
     const ClassInfo& ClassType() const override { return StaticClass(); }
+
+protected:
+    // Names the levels: "Cell" for a single one, else "Cell1", "Cell2", ... (likewise "Row"
+    // and "Column").
+    void LevelsChanged() override;
 };
 
 // The cross-tab that reads its records from a dataset: one entry per level in each field list,
@@ -202,18 +233,6 @@ public:
 
     bool IsCrossValid() const override;
     void FillMatrix() override;
-
-    const StringList& RowFields() const { return FRowFields; }
-    void SetRowFields(const StringList& v) { FRowFields.Assign(v); }
-    const StringList& ColumnFields() const { return FColumnFields; }
-    void SetColumnFields(const StringList& v) { FColumnFields.Assign(v); }
-    const StringList& CellFields() const { return FCellFields; }
-    void SetCellFields(const StringList& v) { FCellFields.Assign(v); }
-
-private:
-    StringList FRowFields;
-    StringList FColumnFields;
-    StringList FCellFields;
 };
 
 // Registers the cross-tab classes and their script members.

@@ -181,6 +181,35 @@ TEST(CrossView, MemoListsGrowWithTheLevelsAndNeverShrink)
     EXPECT_EQ(view.CellMemos().size(), 9u);
 }
 
+TEST(CrossView, ScriptCrossTabNamesItsLevels)
+{
+    struct Case
+    {
+        int32_t Rows, Columns, Cells;
+        std::vector<String> RowNames, ColumnNames, CellNames;
+    };
+    const Case cases[] = {
+        {1, 1, 1, {u"Row"}, {u"Column"}, {u"Cell"}},
+        {2, 0, 3, {u"Row1", u"Row2"}, {}, {u"Cell1", u"Cell2", u"Cell3"}},
+        {0, 3, 1, {}, {u"Column1", u"Column2", u"Column3"}, {u"Cell"}},
+    };
+    auto lines = [](const StringList& list) {
+        std::vector<String> out;
+        for (size_t i = 0; i < list.Count(); ++i)
+            out.push_back(list[i]);
+        return out;
+    };
+    for (const Case& c : cases) {
+        TvlxCrossView view;
+        view.SetRowLevels(c.Rows);
+        view.SetColumnLevels(c.Columns);
+        view.SetCellLevels(c.Cells);
+        EXPECT_EQ(lines(view.RowFields()), c.RowNames) << c.Rows;
+        EXPECT_EQ(lines(view.ColumnFields()), c.ColumnNames) << c.Columns;
+        EXPECT_EQ(lines(view.CellFields()), c.CellNames) << c.Cells;
+    }
+}
+
 TEST(CrossView, MemosBlockKeepsMemosFunctionsAndSortOrders)
 {
     TvlxCrossView source;
