@@ -70,6 +70,13 @@ public:
     // The report object named `bandName`, when it is a band.
     void ShowBandByName(StringView bandName);
     void NewPage() override;
+    // Goes on to the next page without finishing this one (no column footer, page footer or
+    // overlay on top yet), for output that comes back here and goes on: the page is finished
+    // when it is left for good, so its footer counts everything printed on it.
+    void NewPageLeavingOpen();
+    // On a page with EndlessWidth the page widens to at least `width` pixels and true is
+    // returned; other pages keep their width.
+    bool WidenEndlessPage(double width);
     void NewColumn() override;
     void EndPage();
     void BreakAllKeep();
@@ -297,6 +304,7 @@ private:
     bool FCallFromAddPage = false;
     bool FCallFromEndPage = false;
     bool FCallFromPHeader = false;
+    bool FLeavePageOpen = false; // NewPageLeavingOpen: EndPage finishes nothing
     // Set while a page or column starts or ends: bands are then placed without a fit check and
     // stored only when the page does not hold them yet.
     bool FInPageStart = false;

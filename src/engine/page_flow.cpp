@@ -12,6 +12,7 @@
 #include "model/report_page.h"
 #include "model/units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -107,6 +108,13 @@ void TvlxEngine::AddOutputPage()
             if (band == nullptr) continue;
         }
 
+        // The title prints once: a page its own content starts must not show it again.
+        const bool title = dynamic_cast<TvlxReportTitle*>(item.Band) != nullptr;
+        if (title) {
+            FHeaderList.RemoveItem(item.Band);
+            --i;
+        }
+
         const double saveX = FCurX;
         const int32_t saveLine = FCurLine;
         const int32_t saveLineThrough = FCurLineThrough;
@@ -122,17 +130,17 @@ void TvlxEngine::AddOutputPage()
         FCurLine = saveLine;
         FCurLineThrough = saveLineThrough;
 
-        if (dynamic_cast<TvlxReportTitle*>(item.Band) != nullptr) {
-            FHeaderList.RemoveItem(item.Band); // the title prints once
-            --i;
-            if (FIsFirstBand) FTitlePrinted = true;
-        }
+        if (title && FIsFirstBand) FTitlePrinted = true;
         if (pageHeader != nullptr) FFirstColumnY = FCurY;
     }
 }
 
 void TvlxEngine::EndPage()
 {
+    if (FLeavePageOpen) {
+        FIsFirstPage = false;
+        return;
+    }
     if (!FCallFromEndPage) {
         if (auto* footer = FPage->FindBand<TvlxColumnFooter>()) {
             const double saveX = FCurX;
@@ -227,6 +235,19 @@ void TvlxEngine::MoveKeptBlock(double x)
     FPreviewPages.Outline().ShiftItems(FKeepOutline, newTop);
     FPreviewPages.ShiftAnchors(FKeepAnchor, newTop);
     FCurY = FPreviewPages.GetLastY(x);
+}
+
+void TvlxEngine::NewPageLeavingOpen()
+{
+    ScopedValue<bool> leaveOpen(FLeavePageOpen, true);
+    NewPage();
+}
+
+bool TvlxEngine::WidenEndlessPage(double width)
+{
+    if (FPage == nullptr || !FPage->FEndlessWidth) return false;
+    FPageWidth = std::max(FPageWidth, width);
+    return true;
 }
 
 void TvlxEngine::NewColumn()

@@ -16,6 +16,8 @@ A case file holds one case object or {"cases": [...]} for a table of related cas
                 ("empty" or "pdf"), pdf: {pages, text (list of substrings), fonts_embedded,
                 page_text ({"<page from 1>": substrings that appear on that page in this order}),
                 page_text_absent ({"<page from 1>": substrings that must not appear there}),
+                page_lines ({"<page from 1>": whole lines, in this order, compared with runs of
+                spaces as one space: the rows of a table as a reader lays them out}),
                 text_absent (substrings that must not appear anywhere), text_order (substrings
                 that appear in this order in the whole text), page_sizes ([[width, height] in
                 whole points, one per page, from the first]), content_golden (name of a file
@@ -211,6 +213,16 @@ def check_pdf(path, expect, problems, update=False):
                 problems.append(f"page {number}: {piece!r} not found in order in:\n{text[:2000]}")
                 break
             at = found + len(piece)
+    for number, lines in expect.get("page_lines", {}).items():
+        found = [" ".join(l.split()) for l in page_text(path, number).splitlines()]
+        at = 0
+        for line in lines:
+            want = " ".join(line.split())
+            if want not in found[at:]:
+                problems.append(f"page {number}: line {want!r} not found in order in:\n"
+                                + "\n".join(found))
+                break
+            at = found.index(want, at) + 1
     for number, pieces in expect.get("page_text_absent", {}).items():
         text = page_text(path, number)
         for piece in pieces:
@@ -229,6 +241,12 @@ def check_pdf(path, expect, problems, update=False):
                 problems.append(f"text {piece!r} not found after offset {at} in:\n{text[:2000]}")
                 break
             at = found + len(piece)
+    if "images" in expect:
+        listing = subprocess.run(["pdfimages", "-list", path], capture_output=True,
+                                 text=True).stdout.splitlines()[2:]
+        if len(listing) != expect["images"]:
+            problems.append(f"images: expected {expect['images']}, pdfimages lists "
+                            f"{len(listing)}:\n" + "\n".join(listing))
     if "page_sizes" in expect:
         sizes = page_sizes(path, len(expect["page_sizes"]))
         if sizes != expect["page_sizes"]:
