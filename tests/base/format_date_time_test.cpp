@@ -95,7 +95,7 @@ TEST(FormatDateTime, OneRangeRuleAtAndPastBothEnds)
         {-693594.5, false, nullptr},
         {2958465, true, "9999-12-31"},
         {2958465.5, true, "9999-12-31 12:00:00"},
-        {2958465.99999999, true, nullptr}, // its time rounds to midnight of the year 10000
+        {2958465.999999999, true, nullptr}, // its time rounds to midnight of the year 10000
         {2958466, false, nullptr},
         {INFINITY, false, nullptr},
         {-INFINITY, false, nullptr},

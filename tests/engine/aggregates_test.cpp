@@ -132,20 +132,6 @@ const char* Data = R"({
   "Orders":{"fields":[["customer_id","number"],["n","number"]],
             "data":[[1,1],[1,2],[2,4]]}})";
 
-std::string ListBlock(StringView name, const std::vector<String>& items)
-{
-    PropDataWriter writer;
-    writer.WriteName(name);
-    writer.WriteListBegin();
-    for (const String& item : items) {
-        writer.WriteListBegin();
-        writer.WriteWideString(item);
-        writer.WriteListEnd();
-    }
-    writer.WriteListEnd();
-    return ToUtf8(BytesToHex(writer.Bytes()));
-}
-
 std::string Escaped(const std::string& text)
 {
     std::string out;

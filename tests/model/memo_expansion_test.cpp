@@ -199,7 +199,9 @@ TEST_F(MemoTest, ErrorsNameTheMemoAndEndThePrint)
 {
     TvlxMemoView& memo = AddMemo(u"Total", u"[1 +]");
     memo.BeforePrint();
-    ExpectError([&] { memo.GetData(); }, "Exception", "?");
+    ExpectError([&] { memo.GetData(); },
+                "Exception",
+                "Total: Error in expression '1 +': Expression expected");
     memo.AfterPrint();
     ASSERT_EQ(Report.Errors().Count(), 1u);
     EXPECT_EQ(Utf8(Report.Errors().Lines()[0]).rfind("Total: ", 0), 0u)

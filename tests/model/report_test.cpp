@@ -279,7 +279,9 @@ TEST_F(ReportTest, ValuesByNameComeFromTheReportsSources)
 TEST_F(ReportTest, CalcErrorsNameTheCurrentObject)
 {
     Report.FCurObject = u"Memo1";
-    ExpectError([&] { Report.Calc(u"1 +"); }, "Exception", "?");
+    ExpectError([&] { Report.Calc(u"1 +"); },
+                "Exception",
+                "Memo1: Error in expression '1 +': Expression expected");
     ASSERT_EQ(Report.Errors().Count(), 1u);
     EXPECT_EQ(Report.Errors().Lines()[0].rfind(u"Memo1: ", 0), 0u);
 }

@@ -233,7 +233,9 @@ TEST(ClassInfo, FactoryCreatesTheDescribedClass)
     std::unique_ptr<Persistent> made = DerivedSample::StaticClass().Create();
     ASSERT_NE(dynamic_cast<DerivedSample*>(made.get()), nullptr);
     EXPECT_EQ(&made->ClassType(), &DerivedSample::StaticClass());
-    ExpectError([] { Persistent::StaticClass().Create(); }, "Exception", "?");
+    ExpectError([] { Persistent::StaticClass().Create(); },
+                "Exception",
+                "Cannot create an instance of the abstract class TPersistent");
 }
 
 TEST(ComponentLink, EmptiesWhenTheTargetIsDestroyed)
@@ -271,7 +273,8 @@ TEST(Component, NamesAreUniqueInTheOwnerWithoutCase)
     auto* b = static_cast<Sample*>(owner.InsertOwned(std::make_unique<Sample>()));
     a->SetName(u"Orders");
     EXPECT_EQ(owner.FindComponent(u"ORDERS"), a);
-    ExpectError([&] { b->SetName(u"orders"); }, "Exception", "?");
+    ExpectError(
+        [&] { b->SetName(u"orders"); }, "Exception", "A component named orders already exists");
     EXPECT_EQ(b->Name(), u"");
     a->SetName(u"Items");
     EXPECT_EQ(owner.FindComponent(u"orders"), nullptr);

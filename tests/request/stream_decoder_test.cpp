@@ -39,7 +39,9 @@ TEST(StreamDecoder, InflatesGzipAndRewinds)
     EXPECT_EQ(budget.Left, budget.Total - 3);
     DecodeStreamValue(u"", target, budget);
     EXPECT_EQ(target.Bytes(), "");
-    ExpectError([&] { DecodeStreamValue(u"YWJj", target, budget); }, "Exception", "?");
+    ExpectError([&] { DecodeStreamValue(u"YWJj", target, budget); },
+                "ECompressionError",
+                "gzip data is malformed: incorrect header check");
 }
 
 } // namespace vl

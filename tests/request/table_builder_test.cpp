@@ -360,7 +360,10 @@ TEST(TableBuilder, RequestDateAndTimeText)
     EXPECT_DOUBLE_EQ(ParseRequestTime(u"06:00:00"), 0.25);
     EXPECT_DOUBLE_EQ(ParseRequestTime(u"23.59.59"), (86400 - 1) / 86400.0);
     EXPECT_THROW(ParseRequestTime(u"24:00:00"), EConvertError);
-    ExpectError([] { ParseRequestDate(u"2015-04-22T13:45"); }, "Exception", "?");
+    ExpectError([] { ParseRequestDate(u"2015-04-22T13:45"); },
+                "Exception",
+                "Datum \"2015-04-22T13:45\" nije u dozvoljenom formatu (YYYY-MM-DD ili "
+                "YYYY-MM-DDThh:mm:ss)");
 }
 
 TEST(TableBuilder, LinkedRequestTablesKeepRequestOrderAmongEqualKeys)

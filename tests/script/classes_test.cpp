@@ -171,7 +171,9 @@ TEST(MethodDeclaration, ParsesTheDeclarationForms)
     EXPECT_EQ(ToUtf8(d.Params[2].Default.ToText()), "256");
     EXPECT_TRUE(d.Params[3].Default.IsNull());
     EXPECT_FALSE(d.Params[3].Optional);
-    ExpectError([&] { script.AddMethod(u"func F", Group); }, "Exception", "?");
+    ExpectError([&] { script.AddMethod(u"func F", Group); },
+                "Exception",
+                "Invalid method declaration: func F");
 }
 
 TEST(ScriptItems, LaterItemsWinAndOwnersClearTheirs)
