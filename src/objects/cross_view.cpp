@@ -11,6 +11,7 @@
 #include "model/report.h"
 #include "platform/component/class_builder.h"
 #include "platform/component/class_registry.h"
+#include "script/script.h"
 #include "template/xml_document.h"
 
 #include <algorithm>

@@ -261,7 +261,7 @@ TvlxPDFFont& TvlxPDFExport::FindFont(const TvlxFont& font)
 
 TvlxPDFFont& TvlxPDFExport::FindFaceFont(const FontFace& face)
 {
-    for (const auto& candidate : FFonts)
+    for (const auto& candidate : FDoc.Fonts)
         if (&candidate->Face() == &face) return *candidate;
     TvlxFont font;
     font.SetName(face.FamilyName());
@@ -269,8 +269,8 @@ TvlxPDFFont& TvlxPDFExport::FindFaceFont(const FontFace& face)
     if (face.IsBold()) style.Include(TFontStyle::fsBold);
     if (face.IsItalic()) style.Include(TFontStyle::fsItalic);
     font.SetStyle(style);
-    FFonts.push_back(std::make_unique<TvlxPDFFont>(font, face, FFonts.size()));
-    return *FFonts.back();
+    FDoc.Fonts.push_back(std::make_unique<TvlxPDFFont>(font, face, FDoc.Fonts.size()));
+    return *FDoc.Fonts.back();
 }
 
 int TvlxPDFExport::AddImage(std::string jpeg, int width, int height)

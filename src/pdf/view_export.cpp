@@ -178,7 +178,8 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
     auto* drawable = dynamic_cast<VectorDrawable*>(&view);
     if (drawable != nullptr && drawable->DrawVectors(sink)) {
         sink.Finish();
-        WriteFrameLines(FContent, PdfEdges::Of(FContent, BoxOf(view)), FrameSpecOf(view.Frame()));
+        WriteFrameLines(
+            FDoc.Content, PdfEdges::Of(FDoc.Content, BoxOf(view)), FrameSpecOf(view.Frame()));
         return;
     }
     RenderRaster(view);
