@@ -211,9 +211,10 @@ TEST_F(ViewRenderTest, ShapedTextMapsBackToItsCharacters)
 
 TEST_F(ViewRenderTest, GlyphsTheFaceLacksMapToNoCharacter)
 {
-    // Arabic in a face without Arabic, and code points no face has: each shapes to .notdef,
-    // whose box must extract as nothing, not as the first character it stood for.
-    const char16_t* texts[] = {u"x\u0627\u0644\u0633y", u"a\u0378b\u0379c"};
+    // Code points no face has (unassigned ones: letters of other scripts fall back to a face that
+    // has them) shape to .notdef, whose box must extract as nothing, not as the first character
+    // it stood for.
+    const char16_t* texts[] = {u"x\u0378y", u"a\u0379b\u0378c"};
     double top = 0;
     for (const char16_t* text : texts) {
         PdfTextObject t = Memo(text, 0, top, 400, 30);
@@ -231,7 +232,7 @@ TEST_F(ViewRenderTest, GlyphsTheFaceLacksMapToNoCharacter)
     const std::string text = test::RunTool("pdftotext '" + Path + "' -").Output;
     for (const char* present : {"x", "y", "a", "b", "c"})
         EXPECT_NE(text.find(present), std::string::npos) << text;
-    for (const char* absent : {"\xD8\xA7", "\xD9\x84", "\xD8\xB3", "\xCD\xB8", "\xCD\xB9"})
+    for (const char* absent : {"\xCD\xB8", "\xCD\xB9"})
         EXPECT_EQ(text.find(absent), std::string::npos) << text;
 }
 

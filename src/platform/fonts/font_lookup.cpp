@@ -67,8 +67,7 @@ struct FallbackChain
 
 // Fontconfig from start-up to exit. It is not shut down at exit: the metafile player's text
 // rendering (librsvg over pango) shares its caches and still holds them, and FcFini then aborts
-// on its own consistency check. The caches that stay are listed for the leak checker in
-// tests/lsan.supp.
+// on its own consistency check. The caches that stay are named to the leak checker below.
 class FontconfigSession
 {
 public:
@@ -229,6 +228,21 @@ FontRegistry& Registry()
 }
 
 } // namespace
+
+// What the leak checker of a sanitizer build is told to leave alone: memory that third-party
+// libraries keep until the process ends and the program cannot free (fontconfig's caches, which
+// are not shut down, see FontconfigSession; the metafile player's librsvg, pango and libemf2svg
+// buffers). Read by LeakSanitizer when the process ends, which then keeps quiet about them (the
+// error line is all a run may print); unused otherwise.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:librsvg\nleak:libpango\nleak:libemf2svg\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 
 const FontFace& FindFontFace(StringView familyName, uint8_t style)
 {
