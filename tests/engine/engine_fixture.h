@@ -88,20 +88,6 @@ inline const char* Shop = R"({
   "Items":{"fields":[["g","string"],["h","string"],["n","number"]],
            "data":[["A","x",1],["A","x",2],["A","y",3],["B","y",4]]}})";
 
-inline std::string ListBlock(StringView name, const std::vector<String>& items)
-{
-    PropDataWriter writer;
-    writer.WriteName(name);
-    writer.WriteListBegin();
-    for (const String& item : items) {
-        writer.WriteListBegin();
-        writer.WriteWideString(item);
-        writer.WriteListEnd();
-    }
-    writer.WriteListEnd();
-    return ToUtf8(BytesToHex(writer.Bytes()));
-}
-
 // A band element with a probe inside; `attrs` are further band attributes.
 inline std::string Band(const std::string& cls,
                         const std::string& name,

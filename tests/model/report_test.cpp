@@ -56,17 +56,6 @@ protected:
         Report.LoadFromStream(stream);
     }
 
-    // The message of the Exception `fn` raises ("" when it raises none).
-    static std::string ErrorOf(const std::function<void()>& fn)
-    {
-        try {
-            fn();
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return {};
-    }
-
     EngineReport Report;
     FakeEngine* Engine = nullptr;
 };
@@ -224,7 +213,7 @@ TEST_F(ReportTest, LoadErrorsAreCombinedAndRaisedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Xml);
-        EXPECT_EQ(ErrorOf([&] { Load(c.Xml); }), c.Message);
+        EXPECT_EQ(ErrorMessageOf([&] { Load(c.Xml); }), c.Message);
     }
 }
 
@@ -302,7 +291,7 @@ TEST_F(ReportTest, PrepareRunsTheMainBlockBeforeTheEngine)
 TEST_F(ReportTest, ScriptSyntaxErrorStopsBeforeTheEngine)
 {
     Report.ScriptText().SetText(u"begin\r\n  x := ;\r\nend.");
-    const std::string message = ErrorOf([&] { Report.PrepareReport(); });
+    const std::string message = ErrorMessageOf([&] { Report.PrepareReport(); });
     EXPECT_EQ(message.rfind("The following error(s) have occured:\r\nScript error at 2:", 0), 0u)
         << message;
     EXPECT_EQ(Engine->Runs, 0);
@@ -320,14 +309,14 @@ TEST_F(ReportTest, TheSameErrorInEveryRowIsListedOnce)
         }
         return true;
     };
-    const std::string message = ErrorOf([&] { Report.PrepareReport(); });
+    const std::string message = ErrorMessageOf([&] { Report.PrepareReport(); });
     EXPECT_EQ(message, "The following error(s) have occured:\r\nMemo1: Division by zero\r\n");
 }
 
 TEST_F(ReportTest, AnEngineErrorEndsThePreparationWithItsMessage)
 {
     Engine->OnRun = []() -> bool { throw Exception(u"Band trouble"); };
-    EXPECT_EQ(ErrorOf([&] { Report.PrepareReport(); }),
+    EXPECT_EQ(ErrorMessageOf([&] { Report.PrepareReport(); }),
               "The following error(s) have occured:\r\nBand trouble\r\n");
 }
 
@@ -346,7 +335,7 @@ TEST_F(ReportTest, MissingDatasetsFailBeforeAnythingRuns)
                    {u"DataSet=\"Orders\" DataSetName=\"Orders\"",
                     u"DataSet=\"Items\" DataSetName=\"Items\""}) +
          "\"/>");
-    EXPECT_EQ(ErrorOf([&] { Report.PrepareReport(); }),
+    EXPECT_EQ(ErrorMessageOf([&] { Report.PrepareReport(); }),
               "The following error(s) have occured:\r\nDataset \"Items\" does not exist\r\n"
               "Dataset \"Orders\" does not exist\r\n");
     EXPECT_EQ(Engine->Runs, 0);

@@ -2,6 +2,7 @@
 // published tables, text preparation and check digits, ratio limits and error messages.
 #include "base/exception.h"
 #include "objects/barcode.h"
+#include "support/expect_error.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -25,18 +26,6 @@ std::string Widths(std::initializer_list<std::string_view> symbols)
         }
     }
     return out;
-}
-
-// The message of the Exception `fn` throws, or "no error".
-template <class F>
-std::string ErrorOf(F fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return ToUtf8(e.Message());
-    }
-    return "no error";
 }
 
 std::string EncodeText(T type, StringView text, bool checkSum = false)
@@ -323,7 +312,7 @@ TEST(Barcode, BadTextsFailWithTheSymbologysMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.Text) + " as " + ToUtf8(BarcodeTypeText(c.Type)));
-        EXPECT_EQ(ErrorOf([&] { EncodeText(c.Type, c.Text, c.CheckSum); }), c.Message);
+        EXPECT_EQ(ErrorMessageOf([&] { EncodeText(c.Type, c.Text, c.CheckSum); }), c.Message);
     }
 }
 
@@ -360,7 +349,7 @@ TEST(Barcode, TotalWidthRejectsCodesOutsideTheAlphabet)
 {
     TvlxBarcode b;
     EXPECT_EQ(b.TotalWidth("5018"), 1 + 1 + 2 + 4);
-    EXPECT_EQ(ErrorOf([&] { b.TotalWidth("5x"); }), "TvlxBarcode: internal Error");
+    EXPECT_EQ(ErrorMessageOf([&] { b.TotalWidth("5x"); }), "TvlxBarcode: internal Error");
 }
 
 TEST(Barcode, TextPiecesFollowTheSymbology)

@@ -24,6 +24,18 @@ std::string ErrorLineOf(Fn&& fn)
     return "";
 }
 
+// The message alone of the Exception `fn` throws; "" when it returns normally.
+template <class Fn>
+std::string ErrorMessageOf(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
 // Expects `fn` to throw an Exception of class `className` whose message is exactly `message`.
 template <class Fn>
 void ExpectError(Fn&& fn,
