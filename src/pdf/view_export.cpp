@@ -23,7 +23,6 @@ namespace {
 
 // Object names and class names the writer treats specially.
 constexpr StringView PageBackgroundName = u"_pagebackground";
-constexpr StringView BarCodeClassName = u"TvlxBarCodeView";
 constexpr StringView CheckBoxClassName = u"TvlxCheckBoxView";
 
 PdfLineStyle LineStyleOf(const TvlxFrameLine& line)
@@ -200,31 +199,25 @@ void TvlxPDFExport::RenderRaster(TvlxView& view)
         dx = BoundsShift(bounds.Left, bw, left, view.Width());
         dy = BoundsShift(bounds.Top, bh, top, view.Height());
 
-        const bool isBarCode = view.ClassType().Name() == BarCodeClassName;
         const bool isText = dynamic_cast<const TvlxCustomMemoView*>(&view) != nullptr;
         const bool solidOrClear =
             view.BrushStyle() == TBrushStyle::bsSolid || view.BrushStyle() == TBrushStyle::bsClear;
         double scale = 1;
         if (FPrintOptimized || isText) scale = solidOrClear ? 3 : 1;
-        double extra = 0;
-        if (isBarCode && !FPrintOptimized) {
-            scale = 2;
-            extra = 2;
-        }
         jpegWidth = CheckedToInt<int>(scale + RoundHalfEven(scale * bw), OutOfRange::Saturate);
         jpegHeight = CheckedToInt<int>(scale + RoundHalfEven(scale * bh), OutOfRange::Saturate);
         if (jpegWidth <= 0 || jpegHeight <= 0) return;
         // A view far larger than any page would ask for an unbounded bitmap.
         CheckImageSize(jpegWidth, jpegHeight, "bitmap");
         RasterSurface canvas(jpegWidth, jpegHeight);
-        const double offsetX = extra - RoundHalfEven((left - dx) * scale);
+        const double offsetX = -RoundHalfEven((left - dx) * scale);
         const double offsetY = -RoundHalfEven((top - dy) * scale);
         try {
             view.Draw(canvas, scale, scale, offsetX, offsetY);
         } catch (const Exception&) {
             // A view that fails to draw itself is embedded as far as it got.
         }
-        const bool vectorLike = isBarCode || dynamic_cast<const TvlxCustomLineView*>(&view) ||
+        const bool vectorLike = dynamic_cast<const TvlxCustomLineView*>(&view) ||
                                 dynamic_cast<const TvlxShapeView*>(&view);
         const std::vector<uint8_t> rgb = canvas.RgbRows();
         jpeg = EncodeJpeg(rgb, jpegWidth, jpegHeight, vectorLike ? 95 : 90);
