@@ -39,7 +39,9 @@ struct Tree
 
     static void Write(const fs::path& path, const char* text) { std::ofstream(path) << text; }
 
-    fs::path Top = fs::path(::testing::TempDir()) / "vl_confined_files";
+    // One tree per process: ctest runs the tests of this file side by side.
+    fs::path Top =
+        fs::path(::testing::TempDir()) / ("vl_confined_files_" + std::to_string(::getpid()));
     fs::path Root = Top / "root";
 };
 
