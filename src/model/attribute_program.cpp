@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/number_text.h"
 #include "model/component.h"
+#include "model/memo_view.h"
 #include "template/xml_escape.h"
 
 namespace vl {
@@ -193,7 +194,12 @@ void AttributeProgram::Run(const Target& target,
             return;
         }
         case TargetKind::Text:
-            dynamic_cast<XMLTextObject&>(*at).SetXMLText(std::get<String>(*converted));
+            // Text views are the text objects there are; the class chain, checked by pointers,
+            // saves the cross-cast.
+            if (at->ClassType().InheritsFrom(TvlxCustomMemoView::StaticClass()))
+                static_cast<TvlxCustomMemoView&>(*at).SetXMLText(std::get<String>(*converted));
+            else
+                dynamic_cast<XMLTextObject&>(*at).SetXMLText(std::get<String>(*converted));
             return;
         case TargetKind::Prop:
             target.Prop->Set(*at, *converted);
