@@ -2,6 +2,7 @@
 #include "base/limits.h"
 #include "base/number_text.h"
 #include "platform/table/client_data_set.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,16 +60,6 @@ std::string Walk(TClientDataSet& table, const char* fieldName)
     return out;
 }
 
-void ExpectMessage(const std::function<void()>& action, const char* message)
-{
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), message);
-    }
-}
-
 } // namespace
 
 TEST(ClientDataSet, FieldsInOrderFoundWithoutCase)
@@ -81,18 +72,18 @@ TEST(ClientDataSet, FieldsInOrderFoundWithoutCase)
     EXPECT_EQ(&table->FieldByName(u"AMOUNT"), &table->Field(1));
     EXPECT_EQ(table->FindField(u"name")->FieldNo(), 0);
     EXPECT_EQ(table->FindField(u"missing"), nullptr);
-    ExpectMessage([&] { table->FieldByName(u"missing"); }, "Field 'missing' not found");
+    EXPECT_EQ(ErrorMessageOf([&] { table->FieldByName(u"missing"); }), "Field 'missing' not found");
 }
 
 TEST(ClientDataSet, RefusesDuplicateNamesAndBadSizes)
 {
     TClientDataSet table;
     table.AddField(u"Name", TFieldType::ftWideString, limits::WideStringFieldMaxSize);
-    ExpectMessage([&] { table.AddField(u"NAME", TFieldType::ftBoolean); },
-                  "Duplicate field name 'NAME'");
-    ExpectMessage([&] { table.AddField(u"a", TFieldType::ftWideString, 0); },
-                  "Field 'a' cannot have the size 0: a text field holds 1 to 1073741823 "
-                  "characters");
+    EXPECT_EQ(ErrorMessageOf([&] { table.AddField(u"NAME", TFieldType::ftBoolean); }),
+              "Duplicate field name 'NAME'");
+    EXPECT_EQ(ErrorMessageOf([&] { table.AddField(u"a", TFieldType::ftWideString, 0); }),
+              "Field 'a' cannot have the size 0: a text field holds 1 to 1073741823 "
+              "characters");
     EXPECT_THROW(table.AddField(u"b", TFieldType::ftWideString, limits::WideStringFieldMaxSize + 1),
                  EDatabaseError);
     EXPECT_THROW(table.AddField(u"c", TFieldType::ftWideString, -5), EDatabaseError);
@@ -195,8 +186,9 @@ TEST(ClientDataSet, AColumnRefusesDataPastItsByteBound)
     table.CreateDataSet();
     table.Append();
     blob.SetBytes("abc");
-    ExpectMessage([&] { blob.SetBytes(std::string_view(static_cast<const char*>(pages), size)); },
-                  "Field 'blob' would hold more than 4294967295 bytes of data");
+    EXPECT_EQ(ErrorMessageOf(
+                  [&] { blob.SetBytes(std::string_view(static_cast<const char*>(pages), size)); }),
+              "Field 'blob' would hold more than 4294967295 bytes of data");
     munmap(pages, size);
     table.Post();
     EXPECT_EQ(blob.AsBytes(), "abc");
@@ -206,7 +198,7 @@ TEST(ClientDataSet, WritesOnlyWhileAppendingAndCancelDropsTheRecord)
 {
     auto table = MakeTable({{"n", TFieldType::ftWideMemo}}, {{"one"}});
     TField& n = table->Field(0);
-    ExpectMessage([&] { n.SetText(u"x"); }, "The table is not appending a record");
+    EXPECT_EQ(ErrorMessageOf([&] { n.SetText(u"x"); }), "The table is not appending a record");
     table->Append();
     n.SetText(u"two");
     table->Cancel();
@@ -286,7 +278,8 @@ TEST(ClientDataSet, BooleanConversionOfEachKind)
     text.SetBoolean(false);
     amount.SetBoolean(true);
     id.SetBoolean(true);
-    ExpectMessage([&] { when.SetBoolean(true); }, "Field 'when' takes no boolean value");
+    EXPECT_EQ(ErrorMessageOf([&] { when.SetBoolean(true); }),
+              "Field 'when' takes no boolean value");
     EXPECT_THROW(blob.SetBoolean(false), EConvertError);
     table.Post();
     EXPECT_EQ(text.AsText(), u"False");
@@ -339,7 +332,8 @@ TEST(ClientDataSet, CloseKeepsTheRecordsAndRunsTheHandlers)
     table->Next();
     table->Close();
     EXPECT_FALSE(table->Active());
-    ExpectMessage([&] { table->First(); }, "Cannot perform this operation on a closed table");
+    EXPECT_EQ(ErrorMessageOf([&] { table->First(); }),
+              "Cannot perform this operation on a closed table");
     EXPECT_TRUE(table->Field(0).IsNull());
     table->Open();
     EXPECT_EQ(table->Field(0).AsInteger(), 1);
@@ -368,7 +362,7 @@ TEST(ClientDataSet, BookmarksReturnToARecord)
     table->FreeBookmark(freed);
     EXPECT_FALSE(table->BookmarkValid(freed));
     EXPECT_LT(table->CompareBookmarks(freed, ten), 0);
-    ExpectMessage([&] { table->GotoBookmark(freed); }, "Record not found");
+    EXPECT_EQ(ErrorMessageOf([&] { table->GotoBookmark(freed); }), "Record not found");
 }
 
 TEST(ClientDataSet, IndexOrdersByFieldsThenRecordOrder)
@@ -389,7 +383,8 @@ TEST(ClientDataSet, IndexOrdersByFieldsThenRecordOrder)
     EXPECT_EQ(Walk(*table, "__id"), "2,4,1,5,0,3,6"); // equal keys keep record order
     table->SetIndexFieldNames(u" Amount ; customer ");
     EXPECT_EQ(Walk(*table, "__id"), "5,1,3,4,6,0,2");
-    ExpectMessage([&] { table->SetIndexFieldNames(u"amount;nope"); }, "Field 'nope' not found");
+    EXPECT_EQ(ErrorMessageOf([&] { table->SetIndexFieldNames(u"amount;nope"); }),
+              "Field 'nope' not found");
     EXPECT_EQ(table->IndexFieldNames(), u" Amount ; customer ");
     // A record appended to an indexed table takes its place in the order and becomes current.
     table->SetIndexFieldNames(u"customer;__id");
@@ -499,15 +494,15 @@ TEST_F(MasterDetail, CircularLinksAreRefusedAndChangeNothing)
     // Customers following Lines closes customers -> orders -> lines -> customers.
     Customers->SetIndexFieldNames(u"id;__id");
     Customers->SetMasterFields(u"__id");
-    ExpectMessage([&] { Customers->SetMasterSource(&lineSource); }, message);
+    EXPECT_EQ(ErrorMessageOf([&] { Customers->SetMasterSource(&lineSource); }), message);
     EXPECT_EQ(Customers->MasterSource(), nullptr);
     EXPECT_EQ(Customers->RecordCount(), 3);
     // A table following itself.
     TDataSource self(Orders.get());
-    ExpectMessage([&] { Orders->SetMasterSource(&self); }, message);
+    EXPECT_EQ(ErrorMessageOf([&] { Orders->SetMasterSource(&self); }), message);
     EXPECT_EQ(Orders->MasterSource(), CustomerSource.get());
     // Pointing a data source with details at one of them.
-    ExpectMessage([&] { CustomerSource->SetDataSet(Lines.get()); }, message);
+    EXPECT_EQ(ErrorMessageOf([&] { CustomerSource->SetDataSet(Lines.get()); }), message);
     EXPECT_EQ(CustomerSource->DataSet(), Customers.get());
 }
 
@@ -516,13 +511,13 @@ TEST_F(MasterDetail, BadLinksFailClearly)
     CustomerSource->SetDataSet(Customers.get());
     auto detail = MakeTable({{"a", TFieldType::ftInteger}}, {{"1"}});
     detail->SetMasterFields(u"missing");
-    ExpectMessage([&] { detail->SetMasterSource(CustomerSource.get()); },
-                  "Field 'missing' not found");
+    EXPECT_EQ(ErrorMessageOf([&] { detail->SetMasterSource(CustomerSource.get()); }),
+              "Field 'missing' not found");
     EXPECT_EQ(detail->MasterSource(), nullptr);
     detail->SetMasterFields(u"id;__id");
     detail->SetIndexFieldNames(u"a");
-    ExpectMessage([&] { detail->SetMasterSource(CustomerSource.get()); },
-                  "A detail table needs an index field for each of its 2 master fields");
+    EXPECT_EQ(ErrorMessageOf([&] { detail->SetMasterSource(CustomerSource.get()); }),
+              "A detail table needs an index field for each of its 2 master fields");
     EXPECT_EQ(detail->RecordCount(), 1);
 }
 
