@@ -74,6 +74,10 @@ bool TvlxEngine::Run()
 
 bool TvlxEngine::Initialize()
 {
+    // The store's memory settings are the report's: without them its file cache never starts.
+    const TvlxEngineOptions& engineOptions = FReport.EngineOptions();
+    FStore->Options.UseFileCache = engineOptions.UseFileCache;
+    FStore->Options.MaxMemSize = engineOptions.MaxMemSize;
     FPreviewPages.Initialize();
     FPreviewPages.SetAddPageAction(TvlxAddPageAction::apAdd);
     const LocalDateTime now = SystemClock().Now();

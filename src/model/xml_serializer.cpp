@@ -4,6 +4,7 @@
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_text.h"
+#include "model/attribute_program.h"
 #include "model/prop_data.h"
 #include "platform/component/string_list.h"
 #include "template/ansi_code_page.h"
@@ -82,30 +83,14 @@ std::vector<String> TvlxXMLSerializer::Errors() const
 
 void TvlxXMLSerializer::XMLToObj(StringView s, Persistent& obj)
 {
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        while (i < n && s[i] <= u' ') // line breaks of hand-written templates count as spaces
-            ++i;
-        size_t eq = s.find(u'=', i);
-        if (eq == StringView::npos || eq + 1 >= n) return;
-        StringView name = s.substr(i, eq - i);
-        while (!name.empty() && name.back() == u' ')
-            name.remove_suffix(1);
-        if (name.empty()) return;
-        size_t open = s.find(u'"', eq);
-        if (open == StringView::npos) return;
-        size_t close = s.find(u'"', open + 1);
-        if (close == StringView::npos) close = n;
-        StringView value = s.substr(open + 1, close - open - 1);
-        i = close + 1;
+    ForEachXMLAttribute(s, [&](StringView name, StringView value) {
         // One bad attribute costs only itself.
         try {
             ApplyAttribute(obj, name, value);
         } catch (const Exception& e) {
             AddError(e.Message());
         }
-    }
+    });
 }
 
 void TvlxXMLSerializer::ApplyAttribute(Persistent& root, StringView name, StringView value)

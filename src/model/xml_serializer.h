@@ -86,6 +86,8 @@ public:
 
     // Applies the attribute text `s` to `obj`.
     void XMLToObj(StringView s, Persistent& obj);
+    // Applies one attribute; throws for a value the property cannot take.
+    void ApplyAttribute(Persistent& obj, StringView name, StringView value);
     // The attribute text of `obj`'s properties, names prefixed with `add`, compared against
     // `ancestor` when given.
     String
@@ -115,7 +117,6 @@ private:
     void ReadItem(const TvlxXMLItem& item, TvlxComponent* parent, TvlxComponent* root);
     void WriteItem(
         TvlxXMLItem& item, TvlxComponent& obj, bool isRoot, bool saveChildren, bool streaming);
-    void ApplyAttribute(Persistent& obj, StringView name, StringView value);
     void ApplyProp(Persistent& obj, const PropInfo& prop, StringView value);
     Component* FindReference(StringView name);
     void

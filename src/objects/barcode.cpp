@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/whole_number.h"
 #include "objects/barcode_symbologies_internal.h"
 
 #include <algorithm>
@@ -262,7 +263,7 @@ std::string TvlxBarcode::Encode()
 
 int TvlxBarcode::ElementWidth(char code) const
 {
-    const int m1 = int(std::nearbyint(Modul * Ratio));
+    const int m1 = RoundToInt<int>(Modul * Ratio, OutOfRange::Saturate);
     const std::array<int, 4> widths{Modul, m1, m1 * 3 / 2, m1 * 2};
     if (code >= '0' && code <= '3') return widths[size_t(code - '0')];
     if (code >= '5' && code <= '8') return widths[size_t(code - '5')];

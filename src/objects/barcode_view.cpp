@@ -3,6 +3,7 @@
 #include "objects/barcode_view.h"
 
 #include "base/exception.h"
+#include "base/whole_number.h"
 #include "model/dataset_adapter.h"
 #include "model/font.h"
 #include "objects/barcode_2d_view.h"
@@ -149,7 +150,7 @@ bool TvlxBarCodeView::DrawVectors(VectorSink& sink)
 
     const TvlxFont& font = Font();
     const double fontPt = font.Size();
-    const int textH = 2 + int(std::nearbyint(fontPt * 96 / 72));
+    const int64_t textH = 2 + RoundToInt<int64_t>(fontPt * 96 / 72, OutOfRange::Saturate);
     double barLength = l;
     if (FShowText) barLength = engine.HasEanTextLayout() ? l - textH / 2 : l - textH - 2;
 

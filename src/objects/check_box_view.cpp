@@ -109,8 +109,8 @@ void TvlxCheckBoxView::Draw(
     // The symbol marks (a ballot cross and a check) are drawn as strokes an eighth of the box
     // high, in place of the symbol font's glyphs.
     const RasterPen stroke{color, std::max(1.0, std::round(h / 8)), 0};
-    const int midY = int(t + b) / 2;
-    const int midX = int(l + rt) / 2;
+    const int midY = int((int64_t(r.Top) + r.Bottom) / 2);
+    const int midX = int((int64_t(r.Left) + r.Right) / 2);
     switch (MarkOf(FChecked, FCheckStyle, FUncheckStyle)) {
     case Mark::None:
         break;

@@ -1,6 +1,7 @@
 // Gradient views: properties and the six fills.
 #include "objects/gradient_view.h"
 
+#include "base/whole_number.h"
 #include "platform/canvas/raster_surface.h"
 #include "platform/component/class_builder.h"
 #include "platform/component/class_registry.h"
@@ -18,6 +19,13 @@ int MulDiv(int a, int b, int c)
     const int64_t p = int64_t(a) * b;
     const int64_t q = (std::llabs(p) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
     return int((p < 0) != (c < 0) ? -q : q);
+}
+
+// A pixel coordinate truncated toward zero; the ellipse and rectangle steps stay within a
+// quarter of the view's size beyond it, so saturation only guards against a wild size.
+int Pixel(double coordinate)
+{
+    return CheckedToInt<int>(coordinate, OutOfRange::Saturate);
 }
 
 int Channel(TColor color, int shift)
@@ -88,10 +96,10 @@ void TvlxGradientView::Draw(
             const double dx = (w / 4.0 + w / 2.0) / 155;
             const double dy = (h / 4.0 + h / 2.0) / 155;
             for (int i = 0; i < 156; ++i) {
-                const IntRect box{int(-w / 4.0 + i * dx),
-                                  int(-h / 4.0 + i * dy),
-                                  int(w + w / 4.0 - i * dx),
-                                  int(h + h / 4.0 - i * dy)};
+                const IntRect box{Pixel(-w / 4.0 + i * dx),
+                                  Pixel(-h / 4.0 + i * dy),
+                                  Pixel(w + w / 4.0 - i * dx),
+                                  Pixel(h + h / 4.0 - i * dy)};
                 if (box.Right <= box.Left || box.Bottom <= box.Top) break;
                 ellipses.Ellipse(box, step(i, 155), none);
             }
@@ -108,8 +116,8 @@ void TvlxGradientView::Draw(
         }
         case TvlxGradientStyle::gsRectangle:
             for (int i = 0; i < 256; ++i) {
-                const int ix = int((i + 1) * (w / 2.0) / 255);
-                const int iy = int((i + 1) * (h / 2.0) / 255);
+                const int ix = Pixel((i + 1) * (w / 2.0) / 255);
+                const int iy = Pixel((i + 1) * (h / 2.0) / 255);
                 if (2 * ix >= w || 2 * iy >= h) break;
                 canvas.FillRect({x0 + ix, y0 + iy, x0 + w - ix, y0 + h - iy}, step(i, 255));
             }

@@ -30,6 +30,37 @@ void AppendTwoDigits(std::string& out, int value)
     out += char('0' + value % 10);
 }
 
+// Page content writes tens of numbers per text line. Scaling by 100 and rounding to an integer
+// gives the same digits as the exactly rounded conversion whenever the scaled value lies clearly
+// off a half (its rounding error is far below the margin); the rest take the exact path.
+bool TryAppendCoordFast(std::string& out, double value)
+{
+    constexpr double Limit = 1e9; // keeps the scaled value's error below 1e-5
+    constexpr double HalfMargin = 1e-3;
+    if (!(std::fabs(value) < Limit)) return false;
+    const double scaled = value * 100;
+    const double floor = std::floor(scaled);
+    if (std::fabs(scaled - floor - 0.5) < HalfMargin) return false;
+    auto cents = static_cast<int64_t>(scaled - floor > 0.5 ? floor + 1 : floor);
+    char text[24];
+    char* end = text + sizeof text;
+    char* p = end;
+    const bool negative = cents < 0;
+    uint64_t magnitude = negative ? uint64_t(-cents) : uint64_t(cents);
+    *--p = char('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = char('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = '.';
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--p = '-'; // a value that rounds to zero has no sign: cents is 0 then
+    out.append(p, end);
+    return true;
+}
+
 } // namespace
 
 void AppendCoord(std::string& out, double value)
@@ -37,6 +68,7 @@ void AppendCoord(std::string& out, double value)
     char text[48];
     // Beyond this magnitude a coordinate is meaningless to any reader; it also bounds the text.
     if (!std::isfinite(value) || std::fabs(value) > 1e15) value = 0;
+    if (TryAppendCoordFast(out, value)) return;
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
     std::string_view written(text, size_t(result.ptr - text));
     if (written == "-0.00") written = "0.00";

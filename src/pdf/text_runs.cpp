@@ -1,6 +1,7 @@
 // Splitting a shaped line into runs of one document font each, and writing such a line.
 #include "pdf/text_runs.h"
 
+#include "base/whole_number.h"
 #include "pdf/pdf_export.h"
 #include "platform/fonts/text_shaper.h"
 
@@ -44,7 +45,8 @@ void WriteTextRuns(PdfPageContent& c,
         return;
     }
     // The same whole-point size the text object's own "Tf" line carries.
-    const std::string size = " " + IntText(int64_t(fontSize)) + " Tf";
+    const std::string size =
+        " " + IntText(CheckedToInt<int64_t>(fontSize, OutOfRange::Saturate)) + " Tf";
     c.Line("BT");
     c.Num(xPt);
     c.Num(yPt);

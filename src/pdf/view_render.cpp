@@ -233,7 +233,10 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
     }
 
     if (t.Underlines && lh > 0) {
-        const int n = int(box.Height / lh);
+        // Lines below the page are not seen, so no more than a page's height of them is drawn.
+        const double pageHeightPx = c.Height() / 0.75;
+        const int n =
+            CheckedToInt<int>(std::min(box.Height, pageHeightPx) / lh, OutOfRange::Saturate);
         for (int k = 1; k <= n; ++k) {
             const double y = c.Y(box.AbsTop + t.GapY + RuledLineOffsetPx + k * lh);
             c.StrokeColor(frame.Color);

@@ -74,6 +74,9 @@ TReportGenerator::TReportGenerator()
     FReport->SetName(u"vlxReport1");
     // The report's stored settings: preparation errors end the run.
     FReport->EngineOptions().NewSilentMode = TvlxSilentMode::simReThrow;
+    // Old prepared pages leave memory for a temporary file, so a long report runs in bounded
+    // memory; what the pages hold and the document written are the same either way.
+    FReport->EngineOptions().UseFileCache = true;
     FReport->ShowProgress = false;
 
     FPDFExport = std::make_unique<TvlxPDFExport>();

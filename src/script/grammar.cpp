@@ -224,7 +224,7 @@ std::pair<String, String> SplitPair(const String& text)
 
 } // namespace
 
-TsbGrammar::TsbGrammar(StringView xml)
+TsbGrammar::TsbGrammar(StringView xml, StringView shared)
 {
     const XmlElement root = GrammarXmlReader(xml).ReadDocument();
     if (root.Name != u"language") InvalidDefinition();
@@ -275,6 +275,13 @@ TsbGrammar::TsbGrammar(StringView xml)
             FRules[section.Name] = std::make_unique<TsbGrammarElement>(BuildElement(section, true));
         }
     }
+    if (!shared.empty()) {
+        const XmlElement rules = GrammarXmlReader(shared).ReadDocument();
+        if (rules.Name != u"rules") InvalidDefinition();
+        for (const auto& rule : rules.Children)
+            if (!FRules.contains(rule.Name))
+                FRules[rule.Name] = std::make_unique<TsbGrammarElement>(BuildElement(rule, true));
+    }
     if (!FSettings.CaseSensitive)
         for (auto& k : FSettings.Keywords)
             k = AsciiLowerCase(k);
@@ -305,7 +312,7 @@ const TsbGrammar* FindGrammar(StringView language)
     for (const auto& embedded : EmbeddedGrammars()) {
         if (!SameText(embedded.Language, language)) continue;
         auto& slot = parsed[String(embedded.Language)];
-        if (!slot) slot = std::make_unique<TsbGrammar>(embedded.Xml);
+        if (!slot) slot = std::make_unique<TsbGrammar>(embedded.Xml, embedded.Shared);
         return slot.get();
     }
     return nullptr;

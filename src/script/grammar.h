@@ -64,8 +64,10 @@ struct TsbGrammarElement
 class TsbGrammar
 {
 public:
-    // Throws Exception "Invalid language definition" when the document is malformed.
-    explicit TsbGrammar(StringView xml);
+    // `shared` is an optional <rules> document whose rules the language takes unless it defines
+    // a rule of the same name itself. Throws Exception "Invalid language definition" when either
+    // document is malformed.
+    explicit TsbGrammar(StringView xml, StringView shared = {});
 
     const String& LanguageName() const { return FName; }
     const TsbParserSettings& Settings() const { return FSettings; }

@@ -119,6 +119,9 @@ void TvlxPreviewPages::ExportPage(TvlxCustomExportFilter& filter, int32_t index)
     }
     filter.FinishPage(page, index);
     ClearCache();
+    // An exported page's XML goes back to the temporary file, or the walk would bring every
+    // page back into memory.
+    if (Options.UseFileCache) FXMLDoc.UnloadItem((*FPagesItem)[index]);
 }
 
 void TvlxPreviewPages::ExportObject(TvlxCustomExportFilter& filter, TvlxComponent& obj)

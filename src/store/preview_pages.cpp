@@ -115,6 +115,7 @@ void TvlxPreviewPages::Clear()
     FOutline = std::make_unique<TvlxOutline>(RootChild(OutlineName), FCurPage);
     FSourcePages.clear();
     FDictionary.Clear();
+    FDecoded.clear();
     FPictureCache.clear();
     FAddPageAction = TvlxAddPageAction::apAdd;
     FCurPage = -1;

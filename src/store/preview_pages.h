@@ -25,6 +25,7 @@
 #include "base/exception.h"
 #include "base/stream.h"
 #include "base/string.h"
+#include "model/attribute_program.h"
 #include "model/component.h"
 #include "store/preview_dictionary.h"
 #include "store/preview_outline.h"
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vl {
@@ -266,6 +268,11 @@ private:
     std::unique_ptr<TvlxComponent> RebuildPage(TvlxXMLItem& pageItem);
     void
     RebuildObjects(const TvlxXMLItem& item, TvlxComponent& parent, TvlxXMLSerializer& serializer);
+    // One stored object rebuilt from its source copy's decoded description and its differences.
+    TvlxComponent* RebuildFromSource(const TvlxSourceEntry& entry,
+                                     StringView differences,
+                                     TvlxComponent& parent,
+                                     TvlxXMLSerializer& serializer);
     // A rebuilt picture view takes its image from the picture cache by its ImageIndex.
     void RestorePicture(TvlxComponent& obj);
     void AddError(const String& text);
@@ -286,6 +293,15 @@ private:
     TvlxDictionary FDictionary;
     std::vector<CachedPage> FPageCache;     // most recently used first
     std::vector<std::string> FPictureCache; // image bytes of picture views, by ImageIndex
+    // Source descriptions decoded for rebuilding, by source copy; an entry is used only while
+    // the copy's description is the one it was decoded from.
+    struct DecodedSource
+    {
+        String BaseName;
+        const ClassInfo* Class;
+        AttributeProgram Program;
+    };
+    std::unordered_map<const TvlxComponent*, std::unique_ptr<DecodedSource>> FDecoded;
     int64_t FXMLSize = 0;
     int32_t FFirstPageIndex = -1;
     int32_t FFirstObjectIndex = 0;

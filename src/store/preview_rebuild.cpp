@@ -110,14 +110,17 @@ void TvlxPreviewPages::RebuildObjects(const TvlxXMLItem& item,
     for (int32_t i = 0; i < item.Count(); ++i) {
         const TvlxXMLItem& child = item[i];
         const TvlxSourceEntry* entry = FDictionary.Find(child.Name());
-        String text = entry != nullptr ? entry->BaseName : child.Name();
-        text += u' ';
-        text += child.Text();
         TvlxComponent* obj = nullptr;
         // An element naming no usable class costs only itself and its children.
         try {
-            obj = serializer.ReadComponentStr(&parent, text, true);
-            if (obj != nullptr && entry != nullptr) obj->SetName(entry->Object->Name());
+            if (entry != nullptr) {
+                obj = RebuildFromSource(*entry, child.Text(), parent, serializer);
+            } else {
+                String text = child.Name();
+                text += u' ';
+                text += child.Text();
+                obj = serializer.ReadComponentStr(&parent, text, true);
+            }
         } catch (const Exception& e) {
             AddError(e.Message());
             continue;
@@ -128,8 +131,39 @@ void TvlxPreviewPages::RebuildObjects(const TvlxXMLItem& item,
     }
 }
 
+TvlxComponent* TvlxPreviewPages::RebuildFromSource(const TvlxSourceEntry& entry,
+                                                   StringView differences,
+                                                   TvlxComponent& parent,
+                                                   TvlxXMLSerializer& serializer)
+{
+    std::unique_ptr<DecodedSource>& decoded = FDecoded[entry.Object];
+    if (decoded == nullptr || decoded->BaseName != entry.BaseName) {
+        StringView base = entry.BaseName;
+        while (!base.empty() && base.front() <= u' ')
+            base.remove_prefix(1);
+        const size_t space = base.find(u' ');
+        const StringView className = base.substr(0, space);
+        const ClassInfo* cls = ClassRegistry::Global().Find(className);
+        if (cls == nullptr) throw Exception(u"Cannot find class " + String(className));
+        String attributes(space == StringView::npos ? StringView() : base.substr(space + 1));
+        decoded.reset(
+            new DecodedSource{entry.BaseName, cls, AttributeProgram(std::move(attributes))});
+    }
+    // The steps of ReadComponentStr without references, the description decoded once.
+    if (serializer.Owner() == nullptr) serializer.SetOwner(&parent);
+    TvlxComponent* obj = TvlxComponent::Create(*decoded->Class, &parent);
+    obj->SetLoading(true);
+    decoded->Program.Apply(*obj, differences, serializer);
+    obj->SetLoading(false);
+    if (!obj->IsReport()) obj->Loaded();
+    obj->SetName(entry.Object->Name());
+    return obj;
+}
+
 void TvlxPreviewPages::RestorePicture(TvlxComponent& obj)
 {
+    // Most objects are no pictures: the class chain answers that without a dynamic_cast.
+    if (!obj.ClassType().InheritsFrom(TvlxPictureView::StaticClass())) return;
     auto* view = dynamic_cast<TvlxPictureView*>(&obj);
     if (view == nullptr || view->HasImage()) return;
     const int32_t index = view->ImageIndex();

@@ -284,7 +284,8 @@ bool TvlxHTMLTagsList::ExpandHTMLTags(String& line, TvlxHTMLTags& tags, bool all
         }
         tags.push_back(tag);
         FPrevious = tag;
-        NoteKept(line[i]);
+        // Only tag recognition asks which names the line already showed.
+        if (allowTags) NoteKept(line[i]);
         line[out++] = line[i++];
         ++FPosition;
     }

@@ -344,7 +344,7 @@ String TvlxDrawText::GetOutBoundsText(bool& paraBreak)
     paraBreak = false;
     double fitting = FOriginalRect.Height() + 1;
     double fit = LineHeight() > 0 ? std::trunc(fitting / LineHeight()) : double(FLines.size());
-    size_t n = fit <= 0 ? 0 : std::min(FLines.size(), size_t(fit));
+    size_t n = fit <= 0 ? 0 : fit >= double(FLines.size()) ? FLines.size() : size_t(fit);
     if (n >= FLines.size()) return {};
     const TvlxHTMLTag first = FLines[n].Tags.front();
     bool endsWithHyphen = n > 0 && FWordBreak && FLines[n - 1].Text.ends_with(u'-');

@@ -2,9 +2,12 @@
 #include "pdf/pdf_objects.h"
 #include "pdf/pdf_test_tools.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace vl {
 
@@ -34,6 +37,36 @@ TEST(FormatCoord, TwoDecimalsWithAPointWhateverTheLocale)
     }
     EXPECT_EQ(IntText(-1234567), "-1234567");
     if (old) std::setlocale(LC_ALL, "C");
+}
+
+TEST(FormatCoord, SameDigitsAsTheExactConversion)
+{
+    // Values near halves of a hundredth, on both sides of zero and across magnitudes, against
+    // the exactly rounded conversion of the standard library.
+    std::vector<double> values = {0.005,
+                                  0.015,
+                                  0.125,
+                                  -0.125,
+                                  2.675,
+                                  -2.675,
+                                  0.0049999,
+                                  -0.0049999,
+                                  -0.005,
+                                  1e9 - 0.005,
+                                  999999999.995,
+                                  1e12 + 0.125};
+    for (int i = -200000; i <= 200000; i += 7)
+        values.push_back(i / 1000.0 + 0.0005);
+    for (int i = 1; i < 4000; ++i)
+        values.push_back(std::ldexp(double(i * 2654435761u % 1000003), -(i % 40)) *
+                         (i % 2 ? 1 : -1));
+    for (double v : values) {
+        char text[48];
+        const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+        std::string exact(text, r.ptr);
+        if (exact == "-0.00") exact = "0.00";
+        ASSERT_EQ(FormatCoord(v), exact) << v;
+    }
 }
 
 TEST(PdfStrings, EscapeLiteralAndTextStrings)

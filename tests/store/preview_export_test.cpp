@@ -251,5 +251,38 @@ TEST(PreviewExport, CurrentPageOnlyIsTheFirstWithoutAPreview)
     EXPECT_EQ(filter.Pages(), (std::vector<int>{1}));
 }
 
+TEST(PreviewExport, FileCacheSendsExportedPagesBackOut)
+{
+    // With the file cache on, a walk leaves the pages it read back in the temporary file, and a
+    // second walk reads them back again unchanged.
+    std::vector<std::string> expected;
+    {
+        ExportFixture f;
+        RecordingFilter filter;
+        EXPECT_TRUE(f.Store->Export(filter));
+        expected = filter.Calls;
+    }
+    PreviewFixture f;
+    f.Store->Options.UseFileCache = true;
+    f.Store->Options.MaxMemSize = 0;
+    f.Store->AddSourcePage(*f.Page);
+    for (int page = 0; page < 5; ++page) {
+        f.Store->AddPage(*f.Page);
+        f.Store->AddObject(*f.Header);
+        f.StoreRows({40});
+        f.Store->AddObject(*f.Footer);
+    }
+    for (int walk = 0; walk < 2; ++walk) {
+        SCOPED_TRACE(walk);
+        RecordingFilter filter;
+        EXPECT_TRUE(f.Store->Export(filter));
+        EXPECT_EQ(filter.Calls, expected);
+        // The first two pages always stay; every later one has left memory again.
+        EXPECT_TRUE(f.Store->PagesItem()[1].Loaded());
+        for (int page = 2; page < 5; ++page)
+            EXPECT_FALSE(f.Store->PagesItem()[page].Loaded()) << page;
+    }
+}
+
 } // namespace
 } // namespace vl

@@ -225,7 +225,7 @@ void RasterSurface::Line(double x1, double y1, double x2, double y2, const Raste
     // An axis-aligned line of odd whole width covers whole pixels from its coordinate on, as
     // device pens draw them.
     double w = std::max(1.0, pen.Width);
-    if (w == std::floor(w) && int(w) % 2 == 1) {
+    if (w == std::floor(w) && std::fmod(w, 2.0) == 1.0) {
         if (y1 == y2) y1 = y2 = y1 + 0.5;
         if (x1 == x2) x1 = x2 = x1 + 0.5;
     }

@@ -6,10 +6,10 @@ namespace vl {
 std::span<const EmbeddedGrammar> EmbeddedGrammars()
 {
     static const EmbeddedGrammar grammars[] = {
-        {u"PascalScript", PascalScriptGrammar},
-        {u"C++Script", CppScriptGrammar},
-        {u"JScript", JScriptGrammar},
-        {u"BasicScript", BasicScriptGrammar},
+        {u"PascalScript", PascalScriptGrammar, {}},
+        {u"C++Script", CppScriptGrammar, CFamilyRules},
+        {u"JScript", JScriptGrammar, CFamilyRules},
+        {u"BasicScript", BasicScriptGrammar, {}},
     };
     return grammars;
 }

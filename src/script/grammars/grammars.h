@@ -11,6 +11,7 @@ struct EmbeddedGrammar
 {
     StringView Language; // the name a template's ScriptLanguage selects (compared without case)
     StringView Xml;      // the grammar document
+    StringView Shared;   // rules the document shares with related languages, or empty
 };
 
 std::span<const EmbeddedGrammar> EmbeddedGrammars();
@@ -20,5 +21,7 @@ extern const StringView PascalScriptGrammar;
 extern const StringView CppScriptGrammar;
 extern const StringView JScriptGrammar;
 extern const StringView BasicScriptGrammar;
+// The rules C++Script and JScript have in common (a <rules> document).
+extern const StringView CFamilyRules;
 
 } // namespace vl
