@@ -90,6 +90,13 @@ inline constexpr int32_t PageMaxColumns = 1000;
 // placed and the run ends instead of adding empty pages for ever.
 inline constexpr int32_t BandSplitMaxEmptyParts = 100;
 
+// Records of a data band's built-in dataset (a band with RowCount and no dataset). Such rows
+// repeat the same band, for blank lines or a form of fixed length, so a real report asks for
+// tens or hundreds; 100 000 is some 2 000 pages of them. Without the bound a wild RowCount, or a
+// script that raises RowCount while the band runs, prints for hours, and rows of no height pile
+// up on one page until memory runs out.
+inline constexpr int32_t DataBandMaxVirtualRows = 100'000;
+
 // Subreports printed inside subreports. Links never loop (the model refuses them), but a chain
 // through many pages nests the engine's band printing once per level, on the stack.
 inline constexpr size_t SubreportMaxNesting = 64;

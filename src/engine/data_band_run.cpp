@@ -3,6 +3,7 @@
 #include "base/variant.h"
 #include "engine/band_tree.h"
 #include "engine/engine.h"
+#include "engine/virtual_rows.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/dataset_adapter.h"
@@ -32,6 +33,7 @@ void TvlxEngine::RunDataBand(TvlxBand& band, TvlxDataSet& dataSet)
     bool firstRecord = true;
     bool printedAny = false;
     while (!dataSet.Eof()) {
+        CheckVirtualRows(data);
         if (HasPrintableDetail(data, data.FSubBands, data.FPrintIfDetailEmpty)) {
             const bool keepHeader = firstRecord && data.FKeepHeader && data.FHeader != nullptr;
             if (firstRecord) {

@@ -7,6 +7,7 @@
 #include "model/view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -59,14 +60,26 @@ struct TreeNode
 
 // True when an object between nodes i and j (in top order) lies vertically between them and
 // overlaps the horizontal stretch they share: then it, not i, is the one j sits below.
-bool SeparatedByAnother(const std::vector<TreeNode>& nodes, size_t i, size_t j)
+// `rowStart[k]`: the first node of the run of consecutive nodes that share node k's top and
+// bottom (a line of cells).
+bool SeparatedByAnother(const std::vector<TreeNode>& nodes,
+                        const std::vector<size_t>& rowStart,
+                        size_t i,
+                        size_t j)
 {
     const TvlxRect& upper = nodes[i].Bounds;
     const TvlxRect& lower = nodes[j].Bounds;
     const double left = std::max(upper.Left, lower.Left);
     const double right = std::min(upper.Right, lower.Right);
+    const bool lowerHasHeight = OverlapVertically(lower, lower);
     for (size_t k = j - 1; k > i; --k) {
         const TvlxRect& between = nodes[k].Bounds;
+        // Nodes on lower's own line overlap it vertically and separate nothing: the whole run is
+        // passed at once, so a line of many cells does not cost a scan per pair.
+        if (lowerHasHeight && between.Top == lower.Top && between.Bottom == lower.Bottom) {
+            k = std::max(rowStart[k], i + 1);
+            continue;
+        }
         if (!OverlapVertically(between, upper) && !OverlapVertically(between, lower) &&
             Overlap(between.Left, between.Right, left, right))
             return true;
@@ -137,13 +150,39 @@ void BuildShiftTree(TvlxBand& band)
     for (const auto& [key, obj] : sorted)
         nodes.push_back({obj, obj->GetRealBounds(), &obj->FShiftChildren});
 
+    // Only an object whose top lies strictly below another's can hang below it: an index by top
+    // yields those, so objects side by side (a line of many cells) cost no pairs at all. A top
+    // that is not a number is below nothing and has nothing below it.
+    std::vector<size_t> byTop;
+    byTop.reserve(nodes.size());
+    for (size_t k = 0; k < nodes.size(); ++k)
+        if (!std::isnan(nodes[k].Bounds.Top)) byTop.push_back(k);
+    std::sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) {
+        return nodes[a].Bounds.Top < nodes[b].Bounds.Top;
+    });
+    std::vector<size_t> rowStart(nodes.size());
+    for (size_t k = 1; k < nodes.size(); ++k) {
+        const TvlxRect& a = nodes[k - 1].Bounds;
+        const TvlxRect& b = nodes[k].Bounds;
+        rowStart[k] = a.Top == b.Top && a.Bottom == b.Bottom ? rowStart[k - 1] : k;
+    }
+    std::vector<size_t> below;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const TvlxRect& upper = nodes[i].Bounds;
-        for (size_t j = i + 1; j < nodes.size(); ++j) {
+        if (std::isnan(upper.Top)) continue;
+        const auto from =
+            std::upper_bound(byTop.begin(), byTop.end(), upper.Top, [&](double value, size_t k) {
+                return value < nodes[k].Bounds.Top;
+            });
+        below.clear();
+        for (auto it = from; it != byTop.end(); ++it)
+            if (*it > i) below.push_back(*it);
+        std::sort(below.begin(), below.end()); // children keep the order of the tops' text
+        for (const size_t j : below) {
             const TvlxRect& lower = nodes[j].Bounds;
             if (OverlapVertically(upper, lower) || !(upper.Top < lower.Top)) continue;
             if (!Overlap(upper.Left, upper.Right, lower.Left, lower.Right)) continue;
-            if (SeparatedByAnother(nodes, i, j)) continue;
+            if (SeparatedByAnother(nodes, rowStart, i, j)) continue;
             nodes[i].Children->push_back(nodes[j].Object);
         }
     }

@@ -6,6 +6,7 @@
 #include "base/scoped_value.h"
 #include "engine/band_tree.h"
 #include "engine/engine.h"
+#include "engine/virtual_rows.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/dataset_adapter.h"
@@ -126,6 +127,7 @@ void TvlxEngine::RunVerticalDataBand(TvlxDataBand& band, TvlxDataSet& dataSet)
     band.FLineN = 1;
     bool printedAny = false;
     while (!dataSet.Eof()) {
+        CheckVirtualRows(band);
         if (!printedAny && band.FHeader != nullptr) {
             auto* header = dynamic_cast<TvlxHeader*>(band.FHeader);
             if (header != nullptr && header->FReprintOnNewPage)

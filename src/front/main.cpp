@@ -2,18 +2,17 @@
 #include "base/exception.h"
 #include "base/system_bytes.h"
 #include "front/generator_driver.h"
+#include "front/out_of_memory.h"
 
 #include <csignal>
+#include <new>
 #include <string>
 #include <unistd.h>
 
-int main(int argc, char** argv)
-{
-    // A reader that goes away must turn into a write error, not end the process silently.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Likewise a file size limit: the write fails and the run reports it.
-    std::signal(SIGXFSZ, SIG_IGN);
+namespace {
 
+int Run(int argc, char** argv)
+{
     vl::StringList args;
     for (int i = 1; i < argc; ++i)
         args.push_back(vl::FromSystemBytes(argv[i]));
@@ -34,4 +33,23 @@ int main(int argc, char** argv)
         }
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A reader that goes away must turn into a write error, not end the process silently.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file size limit: the write fails and the run reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    vl::InstallOutOfMemoryHandler();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out outside the driver's reach (the arguments), or while the driver built
+        // the error line itself: the fixed line needs no memory.
+        vl::WriteOutOfMemoryLine();
+        return 1;
+    }
 }

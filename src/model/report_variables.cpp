@@ -44,39 +44,89 @@ const ClassInfo& TvlxVariables::StaticClass()
     return info;
 }
 
+void TvlxVariable::SetName(const String& name)
+{
+    FName = name;
+    if (FOwner != nullptr) FOwner->Reindex();
+}
+
 void TvlxVariable::Assign(const Persistent& source)
 {
     if (const auto* other = dynamic_cast<const TvlxVariable*>(&source)) {
-        FName = other->FName;
+        SetName(other->FName);
         FValue = other->FValue;
         return;
     }
     Persistent::Assign(source);
 }
 
+TvlxVariables::TvlxVariables(TvlxVariables&& other) noexcept
+    : Persistent(other)
+    , FItems(std::move(other.FItems))
+{
+    for (auto& v : FItems)
+        v->FOwner = this;
+    other.Clear();
+}
+
+TvlxVariables& TvlxVariables::operator=(TvlxVariables&& other) noexcept
+{
+    if (&other == this) return *this;
+    FItems = std::move(other.FItems);
+    for (auto& v : FItems)
+        v->FOwner = this;
+    Reindex();
+    other.Clear();
+    return *this;
+}
+
+TvlxVariable& TvlxVariables::Adopt(std::unique_ptr<TvlxVariable> item)
+{
+    item->FOwner = this;
+    FItems.push_back(std::move(item));
+    // An appended variable is never the first of a name already indexed.
+    if (FIndexValid) FIndex.try_emplace(FItems.back()->Name(), FItems.size() - 1);
+    return *FItems.back();
+}
+
 TvlxVariable& TvlxVariables::Add()
 {
-    FItems.push_back(std::make_unique<TvlxVariable>());
-    return *FItems.back();
+    return Adopt(std::make_unique<TvlxVariable>());
 }
 
 TvlxVariable& TvlxVariables::Insert(size_t index)
 {
     if (index > FItems.size()) index = FItems.size();
-    return **FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(index),
-                           std::make_unique<TvlxVariable>());
+    auto item = std::make_unique<TvlxVariable>();
+    item->FOwner = this;
+    Reindex();
+    return **FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(index), std::move(item));
 }
 
 void TvlxVariables::Delete(size_t index)
 {
-    if (index < FItems.size()) FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(index));
+    if (index >= FItems.size()) return;
+    FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(index));
+    Reindex();
+}
+
+void TvlxVariables::Clear()
+{
+    FItems.clear();
+    Reindex();
 }
 
 int TvlxVariables::IndexOf(StringView name) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (SameText(FItems[i]->Name(), name)) return static_cast<int>(i);
-    return -1;
+    if (!FIndexValid) {
+        FIndex.clear();
+        FIndex.reserve(FItems.size());
+        for (size_t i = 0; i < FItems.size(); ++i)
+            FIndex.try_emplace(FItems[i]->Name(), i);
+        FIndexValid = true;
+    }
+    const auto it = FIndex.find(name);
+    return it == FIndex.end() ? -1 : static_cast<int>(it->second);
 }
 
 Variant TvlxVariables::Value(StringView name) const
@@ -92,9 +142,7 @@ void TvlxVariables::SetValue(StringView name, const Variant& value)
         FItems[i]->SetValue(value);
         return;
     }
-    TvlxVariable& v = Add();
-    v.SetName(String(name));
-    v.SetValue(value);
+    Adopt(std::make_unique<TvlxVariable>(String(name), value));
 }
 
 int TvlxVariables::CategoryIndex(StringView category) const
@@ -136,6 +184,7 @@ void TvlxVariables::DeleteCategory(StringView category)
     while (end < FItems.size() && !IsHeader(*FItems[end]))
         ++end;
     FItems.erase(FItems.begin() + header, FItems.begin() + static_cast<ptrdiff_t>(end));
+    Reindex();
 }
 
 void TvlxVariables::GetCategoriesList(StringList& list, bool clearList) const
@@ -164,9 +213,9 @@ void TvlxVariables::GetVariablesList(StringView category, StringList& list) cons
 void TvlxVariables::Assign(const TvlxVariables& source)
 {
     if (&source == this) return;
-    FItems.clear();
+    Clear();
     for (const auto& v : source.FItems)
-        FItems.push_back(std::make_unique<TvlxVariable>(v->Name(), v->Value()));
+        Adopt(std::make_unique<TvlxVariable>(v->Name(), v->Value()));
 }
 
 void TvlxVariables::LoadFromStream(Stream& stream)

@@ -12,14 +12,17 @@
 #include "base/variant.h"
 #include "platform/component/class_info.h"
 #include "platform/component/string_list.h"
+#include "platform/unicode/text_case.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vl {
 
 class TvlxXMLItem;
+class TvlxVariables;
 
 class TvlxVariable : public Persistent
 {
@@ -32,13 +35,16 @@ public:
     void Assign(const Persistent& source) override; // copies name and value
 
     const String& Name() const { return FName; }
-    void SetName(const String& name) { FName = name; }
+    void SetName(const String& name);
     Variant Value() const { return FValue; }
     void SetValue(const Variant& value) { FValue = value; }
 
 private:
+    friend class TvlxVariables;
+
     String FName;
-    Variant FValue; // Null when created
+    Variant FValue;                  // Null when created
+    TvlxVariables* FOwner = nullptr; // the list holding it, told when the name changes
 };
 
 // A Persistent so that report scripts can hold the list ("Report.Variables",
@@ -46,6 +52,11 @@ private:
 class TvlxVariables : public Persistent
 {
 public:
+    TvlxVariables() = default;
+    // Items point back at their list: a move hands them over to the new one.
+    TvlxVariables(TvlxVariables&& other) noexcept;
+    TvlxVariables& operator=(TvlxVariables&& other) noexcept;
+
     static const ClassInfo& StaticClass();
     const ClassInfo& ClassType() const override { return StaticClass(); }
     using Persistent::Assign;
@@ -55,7 +66,7 @@ public:
     TvlxVariable& Add();
     TvlxVariable& Insert(size_t index);
     void Delete(size_t index);
-    void Clear() { FItems.clear(); }
+    void Clear();
 
     // Index of the first variable named `name` (without case), or -1.
     int IndexOf(StringView name) const;
@@ -95,9 +106,18 @@ public:
     void SaveToFile(const std::string& fileName) const;
 
 private:
+    friend class TvlxVariable;
+
     int CategoryIndex(StringView category) const; // index of the header, or -1
+    TvlxVariable& Adopt(std::unique_ptr<TvlxVariable> item);
+    void Reindex() const { FIndexValid = false; }
 
     std::vector<std::unique_ptr<TvlxVariable>> FItems;
+    // Name (without case) -> index of its first variable, so that lookups stay constant-time in
+    // lists of many variables (a request may set any number). Built on the first lookup after a
+    // change that moves indices or renames a variable; appending keeps it.
+    mutable std::unordered_map<String, size_t, TextHash, TextEqual> FIndex;
+    mutable bool FIndexValid = false;
 };
 
 // A small map from Variant keys (compared as their text, without case) to values.

@@ -40,8 +40,15 @@ String TvlxDictionary::CreateUniqueName(const String& base) const
     int64_t n = 10000;
     while (n > 1 && !used(n))
         n /= 2;
+    // Aliases are never removed (until Clear), so every number between the last count's start
+    // and its result is still taken: the count resumes there. Without it a page of more than
+    // 10000 objects of one kind would count up from 10000 for each of them.
+    auto& last = FLastCount[base];
+    const int64_t start = n;
+    if (last.Start <= start && start <= last.Result) n = last.Result;
     while (used(n))
         ++n;
+    last = {start, n};
     return base + IntToStr(n);
 }
 
@@ -74,6 +81,7 @@ void TvlxDictionary::Clear()
     FNames.clear();
     FSourceNames.clear();
     FOrder.clear();
+    FLastCount.clear();
 }
 
 } // namespace vl

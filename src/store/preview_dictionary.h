@@ -5,6 +5,7 @@
 #include "base/string.h"
 #include "model/component.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,13 @@ private:
     std::unordered_map<String, size_t, NoCaseHash, NoCaseEqual> FNames; // alias -> entry index
     std::vector<TvlxSourceEntry> FSourceNames;
     std::vector<String> FOrder;
+    // Per base, where CreateUniqueName's last count started and the number it returned.
+    struct UniqueCount
+    {
+        int64_t Start = 0;
+        int64_t Result = -1;
+    };
+    mutable std::unordered_map<String, UniqueCount, NoCaseHash, NoCaseEqual> FLastCount;
 };
 
 } // namespace vl

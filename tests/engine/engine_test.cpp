@@ -152,6 +152,22 @@ TEST_F(EngineTest, MasterDetailRecordsPrintInOrder)
     }
 }
 
+// A band without a dataset repeats RowCount times, up to a bound that ends the run at once; over a
+// dataset RowCount only caps the records, so the bound does not apply.
+TEST_F(EngineTest, RowCountWithoutADatasetIsBounded)
+{
+    Load(Band("MasterData", "MasterData1", 20, "RowCount=\"100001\""));
+    EXPECT_NE(Prepare().find("Data band MasterData1 would print more than 100000 rows without a "
+                             "dataset (RowCount)"),
+              std::string::npos);
+    EXPECT_EQ(Log(), "");
+
+    ProbeLog.clear();
+    Load(Data("MasterData", "MasterData1", 20, "Customers", "name", "RowCount=\"2147483647\""));
+    ASSERT_EQ(Prepare(), "");
+    EXPECT_EQ(Log(), "MasterData1:Ana MasterData1:Ivo MasterData1:Eva");
+}
+
 TEST_F(EngineTest, LineRestartsPerMasterAndLineThroughCountsOn)
 {
     Load(Data("MasterData", "MasterData1", 20, "Customers", "name") +

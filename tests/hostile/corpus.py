@@ -11,6 +11,9 @@
   env      extra environment variables, optional
   stdout   a file that takes standard output instead of the runner's, optional
   open     true: a known fault not fixed yet; the runner skips it unless asked to run open cases
+  timeout  seconds the run may take, when more than the runner's --timeout, optional
+  sweep    true: the runner repeats the request under the failing allocator, failing at a sweep
+           of allocations (allocation_sweeps)
   canary   true: the canary secret must not show in the document, and the canary file must not
            be opened (checked with strace when it is installed)
 
@@ -298,37 +301,43 @@ def script_abuse():
 
 def page_flow():
     rows = {"rows": rows_table(3)}
+    # Rows without a dataset: the view shows the row number, which needs no table.
+    row = memo("Row [Line]", name="Memo2")
     for name, extra in [
         ("negative row count", 'RowCount="-5"'),
         ("zero-height rows", 'RowCount="100000" Height="0"'),
     ]:
-        yield case("flow", name, request(template(bands=data_band(extra + ' DataSet=""'))),
+        yield case("flow", name, request(template(bands=data_band(extra + ' DataSet=""', row))),
                    expect="any")
-    # Work out of all proportion to the request, still without a bound.
+    bound = "would print more than 100000 rows without a dataset"
     yield case("flow", "row count of 2^31-1",
-               request(template(bands=data_band('RowCount="2147483647" DataSet=""'))),
-               expect="any", open=True)
+               request(template(bands=data_band('RowCount="2147483647" DataSet=""', row))),
+               stderr=bound)
     yield case("flow", "zero-height rows, 2^31-1 of them",
-               request(template(bands=data_band('RowCount="2147483647" Height="0" DataSet=""'))),
-               expect="any", open=True)
+               request(template(bands=data_band('RowCount="2147483647" Height="0" DataSet=""',
+                                                row))),
+               stderr=bound)
     yield case("flow", "script grows the row count in an event",
-               request(template(bands=data_band('RowCount="10" DataSet="" OnBeforePrint="B"'),
+               request(template(bands=data_band('RowCount="10" DataSet="" OnBeforePrint="B"', row),
                                 script="procedure B(Sender: TvlxComponent); begin "
                                        "MasterData1.RowCount := MasterData1.RowCount + 1 end; "
                                        "begin end.")),
-               expect="any", open=True)
+               stderr=bound)
+    # Linear now, but each of 100 000 views is loaded, copied through the store's XML and
+    # written: about 8 s in a release build on a busy two-core machine, several times that
+    # under the sanitizers, so these two get more time than the runner's default.
     views = "".join(memo("x", name=f"M{i}") for i in range(100000))
-    yield case("flow", "100 000 sibling views", request(template(views)), expect="any",
-               open=True)
+    yield case("flow", "100 000 sibling views", request(template(views)), expect="ok",
+               timeout=240)
     yield case("flow", "100 000 report variables",
-               request(template(), variables={f"v{i}": "x" for i in range(100000)}),
-               expect="any", open=True)
+               request(template(memo("[v99999]")), variables={f"v{i}": "x" for i in range(100000)}),
+               expect="ok")
     yield case("flow", "100 000 distinct memo expressions",
                request(template("".join(memo(f"[{i}+1]", name=f"M{i}")
-                                        for i in range(100000)))), expect="any", open=True)
+                                        for i in range(100000)))), expect="ok",
+               timeout=240)
     yield case("flow", "a word of 100 000 characters wrapped in a memo",
-               request(template(memo("w" * 100000, extra='WordWrap="True"'))), expect="any",
-               open=True)
+               request(template(memo("w" * 100000, extra='WordWrap="True"'))), expect="ok")
     yield case("flow", "band taller than the page",
                request(template(band_extra='Height="100000"')), expect="any")
     yield case("flow", "negative band height",
@@ -396,10 +405,9 @@ def files_named(canary_path, folder):
          "/secret.txt"),
     ]:
         views = f'<TvlxPictureView Name="Picture1" Width="100" Height="100" FileLink="{attr(link)}"/>'
-        # Which files a template may name is being settled with the file confinement; until
-        # then an absolute path to the secret is still opened (the document shows nothing).
-        yield case("files", name, request(template(views)), expect="any", canary=True,
-                   open=link == canary_path)
+        # Both lie outside the working directory, the default file root: the picture stays
+        # empty and the file is never opened.
+        yield case("files", name, request(template(views)), expect="ok", canary=True)
     yield case("files", "script unit names the canary",
                request(template(script=f"uses '{canary_path}'; begin end.")), expect="any",
                canary=True)
@@ -447,6 +455,48 @@ def allocation_failures():
                address=200 << 20, expect="any")
 
 
+def sample_png(width, height):
+    """A small RGB PNG made here, so the corpus needs no image files."""
+    raw = b"".join(b"\0" + bytes((x * 7 + y * 3) % 256 for x in range(width * 3))
+                   for y in range(height))
+
+    def chunk(kind, data):
+        return (len(data).to_bytes(4, "big") + kind + data +
+                (zlib.crc32(kind + data) & 0xFFFFFFFF).to_bytes(4, "big"))
+    header = (width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0]))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
+
+
+def allocation_sweeps():
+    """Small requests that the runner repeats under the failing allocator (failing_alloc.cpp),
+    failing the N-th allocation once, or every one from the N-th on, for a sweep of N between
+    the start of main and the end of the run. Each case marked "sweep" stands for that sweep."""
+    lines = ('<TvlxLineView Name="Line1" Left="10" Top="0" Width="300" Height="0"/>'
+             '<TvlxShapeView Name="Shape1" Left="320" Top="0" Width="50" Height="30"/>')
+    yield case("alloc", "lines and shapes", request(template(lines)), expect="any", sweep=True)
+    table = {"p": {"fields": [["img", "stream"], ["n", "number"]],
+                   "data": [[base64.b64encode(gzip.compress(sample_png(40, 30))).decode(), i]
+                            for i in range(3)]}}
+    picture = '<TvlxPictureView Name="Picture1" Width="100" Height="60" DataSet="p" DataField="img"/>'
+    yield case("alloc", "pictures from a table (gzip, PNG, JPEG out)",
+               request(template(bands=data_band('DataSet="p" DataSetName="p" Height="70"',
+                                                picture)), datasets=table),
+               expect="any", sweep=True)
+    yield case("alloc", "a script with texts and arrays",
+               request(template(lines, script="var s: String; a: array[10] of Variant; "
+                                              "i: Integer; begin s := ''; for i := 0 to 9 do "
+                                              "begin a[i] := IntToStr(i); s := s + a[i] end; "
+                                              "Line1.Width := Length(s) * 10 end.")),
+               expect="any", sweep=True)
+    # Text needs fontconfig, which dereferences its own failed allocations while it loads its
+    # configuration and matches fonts (FcInitLoadConfigAndFonts, FcConfigSubstituteWithPat):
+    # a fault of the library that the generator cannot catch.
+    yield case("alloc", "memo text (fontconfig, FreeType, HarfBuzz)",
+               request(template(memo("Hello Čćž Привет [1+2]"))), expect="any", sweep=True,
+               open=True)
+
+
 def all_cases(canary_path, folder, only_class=""):
     """Every case; with only_class, the cases of that class alone (the others are not built)."""
     generators = [
@@ -455,6 +505,7 @@ def all_cases(canary_path, folder, only_class=""):
         ("flow", page_flow), ("pictures", pictures_fonts), ("fonts", pictures_fonts),
         ("files", lambda: files_named(canary_path, folder)), ("output", output_failures),
         ("noise", library_noise), ("alloc", allocation_failures),
+        ("alloc", allocation_sweeps),
     ]
     seen = set()
     for cls, generator in generators:

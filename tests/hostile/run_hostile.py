@@ -2,7 +2,8 @@
 """Runs the generator on every hostile request of corpus.py and checks what a server calling it
 relies on, whatever the input:
 
-  - the process ends by itself within --timeout seconds, with status 0 or 1 (no signal);
+  - the process ends by itself within --timeout seconds (or the case's own, when longer), with
+    status 0 or 1 (no signal);
   - its peak memory stays under --max-rss;
   - status 1: exactly one line on standard error ("ClassName: message"; the CR LF pairs of the
     fixed texts that span parts stay), no bytes on standard output, and an --output file left empty; the line holds the case's expected text;
@@ -12,7 +13,9 @@ relies on, whatever the input:
 
 Cases of known faults not fixed yet ("open") are skipped unless --include-open is given. Cases
 that need an address-space limit are skipped for a binary built with AddressSanitizer,
-which reserves far more address space than any such limit.
+which reserves far more address space than any such limit. Allocation sweeps run a request
+under the failing allocator (--alloc-shim, failing_alloc.cpp) at many allocations each; they
+need a binary without sanitizers and are skipped otherwise, one skip per sweep.
 
 Ends with "N passed, N failed" (and the count per class); exits 1 when any case failed.
 """
@@ -70,6 +73,7 @@ def run_case(c, binary, args, workdir, index):
                "-o", trace] + cmd
     stdout_path = c.get("stdout") or os.path.join(workdir, f"stdout{index}")
     stderr_path = os.path.join(workdir, f"stderr{index}")
+    timeout = max(args.timeout, c.get("timeout", 0))
     started = time.monotonic()
     with open(stdin_path, "rb") as fin, open(stdout_path, "wb") as fout, \
             open(stderr_path, "wb") as ferr:
@@ -80,11 +84,11 @@ def run_case(c, binary, args, workdir, index):
         pid, wait_status, usage = os.wait4(proc.pid, os.WNOHANG)
         if pid:
             break
-        if time.monotonic() - started > args.timeout:
+        if time.monotonic() - started > timeout:
             os.killpg(proc.pid, signal.SIGKILL)
             os.wait4(proc.pid, 0)
             proc.returncode = -9
-            return [f"still running after {args.timeout} s"]
+            return [f"still running after {timeout} s"]
         time.sleep(0.01)
     proc.returncode = os.waitstatus_to_exitcode(wait_status)
     elapsed = time.monotonic() - started
@@ -95,7 +99,7 @@ def run_case(c, binary, args, workdir, index):
     status = proc.returncode
     if status not in (0, 1):
         problems.append(f"exit status {status}")
-    if elapsed > args.timeout:
+    if elapsed > timeout:
         problems.append(f"took {elapsed:.1f} s")
     stdout = b"" if c.get("stdout") else pathlib.Path(stdout_path).read_bytes()
     document = stdout
@@ -149,6 +153,31 @@ def run_case(c, binary, args, workdir, index):
     return problems
 
 
+def allocation_count(binary, shim, workdir, args, stdin=b""):
+    """How many allocations a run makes, as the failing allocator counts them."""
+    count_file = os.path.join(workdir, "alloc-count")
+    env = dict(os.environ, LC_ALL="C.UTF-8", LD_PRELOAD=shim, VLGEN_ALLOC_COUNT_FILE=count_file)
+    subprocess.run([binary] + args, input=stdin, env=env, capture_output=True, timeout=120)
+    return int(pathlib.Path(count_file).read_text())
+
+
+def expand_sweep(c, binary, shim, workdir, points):
+    """The cases of one sweep: the N-th allocation fails once, or every one from it on, for N
+    spread evenly from the start of main (the count of a --version run) to the run's end."""
+    start = allocation_count(binary, shim, workdir, ["--version"])
+    total = allocation_count(binary, shim, workdir, [], c["stdin"])
+    cases = []
+    for k in range(1, points + 1):
+        at = start + (total - start) * k // points
+        for count, how in [(1, "fails"), (0, "and every later one fail")]:
+            swept = dict(c, name=f"{c['name']}: allocation {at} {how}")
+            del swept["sweep"]
+            swept["env"] = dict(c.get("env", {}), LD_PRELOAD=shim,
+                                VLGEN_FAIL_ALLOC_AT=str(at), VLGEN_FAIL_ALLOC_COUNT=str(count))
+            cases.append(swept)
+    return cases
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--binary", required=True)
@@ -157,6 +186,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--include-open", action="store_true",
                         help="also run the cases of known faults not fixed yet")
+    parser.add_argument("--alloc-shim", default="",
+                        help="the failing allocator (libvl_failing_alloc.so of a build without "
+                             "sanitizers); without it the allocation sweeps are skipped")
+    parser.add_argument("--alloc-points", type=int, default=24,
+                        help="allocations failed per sweep (each once and from then on)")
     parser.add_argument("filter", nargs="?", default="")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
@@ -173,6 +207,16 @@ def main():
         only_class = args.filter.split("/")[0] if "/" in args.filter else ""
         cases = [c for c in corpus.all_cases(args.canary_path, folder, only_class)
                  if args.filter in c["cls"] + "/" + c["name"]]
+        shim = os.path.abspath(args.alloc_shim) if args.alloc_shim else ""
+        expanded = []
+        for c in cases:
+            if not c.get("sweep"):
+                expanded.append(c)
+            elif asan or not shim or (c.get("open") and not args.include_open):
+                counts[c["cls"]][2] += 1
+            else:
+                expanded.extend(expand_sweep(c, binary, shim, workdir, args.alloc_points))
+        cases = expanded
         failed = 0
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             futures = {}

@@ -74,6 +74,39 @@ TEST(ReportVariables, AddingDeletingAndWritingByName)
     EXPECT_TRUE(list.Value(u"missing").IsNull());
 }
 
+// Lookups go through a name index: every change that moves or renames a variable must show in
+// the next lookup, and the first of duplicate names must still win.
+TEST(ReportVariables, LookupsFollowRenamesInsertsDeletesAndMoves)
+{
+    TvlxVariables list = CategoryExample();
+    EXPECT_EQ(list.IndexOf(u"x"), 4);
+    list.Item(4).SetName(u"Renamed");
+    EXPECT_EQ(list.IndexOf(u"X"), -1);
+    EXPECT_EQ(list.IndexOf(u"renamed"), 4);
+    list.Insert(0).SetName(u"RENAMED"); // an earlier duplicate is now the first match
+    EXPECT_EQ(list.IndexOf(u"renamed"), 0);
+    list.Delete(0);
+    EXPECT_EQ(list.IndexOf(u"Renamed"), 4);
+    EXPECT_EQ(list.IndexOf(u"Sum"), 1);
+    list.Add().SetName(u"sum"); // a later duplicate never wins
+    list.SetValue(u"Late", Variant(1));
+    EXPECT_EQ(list.IndexOf(u"SUM"), 1);
+    EXPECT_EQ(list.IndexOf(u"late"), 6);
+    list.Item(1).SetName(u"Other"); // the later duplicate takes over
+    EXPECT_EQ(list.IndexOf(u"sum"), 5);
+
+    TvlxVariables moved = std::move(list);
+    moved.Item(0).SetName(u"Late");
+    EXPECT_EQ(moved.IndexOf(u"late"), 0);
+    TvlxVariables copy;
+    copy.Assign(moved);
+    copy.Item(6).SetName(u"Last");
+    EXPECT_EQ(copy.IndexOf(u"last"), 6);
+    EXPECT_EQ(moved.IndexOf(u"last"), -1);
+    copy.Clear();
+    EXPECT_EQ(copy.IndexOf(u"last"), -1);
+}
+
 TEST(ReportVariables, ArrayKeysCompareAsText)
 {
     TvlxArray map;

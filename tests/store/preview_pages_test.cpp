@@ -5,6 +5,9 @@
 #include "store/preview_pages.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace vl {
@@ -38,6 +41,42 @@ TEST(PreviewDictionary, UniqueNamesFillFromOneAndSkipTakenOnes)
         for (const String& name : c.Taken)
             d.Add(name, u"Page0.X", nullptr);
         EXPECT_EQ(ToUtf8(d.CreateUniqueName(u"m")), c.Expected);
+    }
+}
+
+// Past 10000 aliases of one kind the count resumes where the previous one ended; names taken
+// by Add in between (ahead of the count, or in other case) must still be skipped, exactly as a
+// fresh count would.
+TEST(PreviewDictionary, UniqueNamesPastTenThousandMatchAFreshCount)
+{
+    std::set<std::string> taken;
+    auto freshCount = [&] {
+        auto used = [&](int64_t n) { return taken.contains("m" + std::to_string(n)); };
+        int64_t n = 10000;
+        while (n > 1 && !used(n))
+            n /= 2;
+        while (used(n))
+            ++n;
+        return "m" + std::to_string(n);
+    };
+    TvlxDictionary d;
+    for (int n = 1; n <= 9980; ++n) {
+        d.Add(u"m" + IntToStr(n), u"Page0.X", nullptr);
+        taken.insert("m" + std::to_string(n));
+    }
+    const std::map<int, std::u16string> addedAt = {
+        {3, u"m9990"}, {10, u"m10002"}, {100, u"M10100"}, {300, u"m10300"}, {301, u"m10302"}};
+    for (int i = 0; i < 600; ++i) {
+        if (auto it = addedAt.find(i); it != addedAt.end()) {
+            d.Add(it->second, u"Page0.X", nullptr);
+            std::string lower = ToUtf8(it->second);
+            lower[0] = 'm';
+            taken.insert(lower);
+        }
+        const std::string expected = freshCount();
+        const std::string name = ToUtf8(d.AddUnique(u"m", u"Page0.X", nullptr));
+        ASSERT_EQ(name, expected) << "alias " << i;
+        taken.insert(name);
     }
 }
 
