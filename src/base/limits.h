@@ -55,6 +55,11 @@ inline constexpr int64_t ScriptMaxRunMilliseconds = 2000;
 // Length in UTF-16 code units of a text that a script or an expression builds: doubling a text
 // in a loop would otherwise take all memory within a few dozen steps.
 inline constexpr size_t ScriptMaxTextLength = size_t(1) << 26;
+// Bytes by which the heap may grow while one entry into a script runs (measured every 50 ms from
+// the first 50 ms on): texts and arrays kept in a loop, each within its own bounds, could
+// otherwise take all memory before the processor time runs out. A real handler builds a few
+// texts of a page or two.
+inline constexpr size_t ScriptMaxMemoryGrowth = size_t(256) << 20;
 
 // Strings and arrays that a script sizes itself (SetLength, VarArrayCreate, and all the arrays
 // its declarations make, together): at most this many characters or elements, so a wild length

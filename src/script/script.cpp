@@ -6,52 +6,14 @@
 #include "platform/unicode/text_case.h"
 #include "script/compiler_internal.h"
 #include "script/functions.h"
+#include "script/run_limits.h"
 #include "script/statements.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 namespace vl {
 
 namespace {
-
-// Processor time at which the outermost running entry into a script began (a main block, an
-// event handler, an expression call that no other script run encloses); Step measures the run
-// against it. Processor time, not wall time, so a busy machine does not cut a run short. It is
-// read only once the wall clock (cheap to read) says the bound may have passed, and then every
-// 50 ms.
-thread_local std::clock_t EntryStarted = 0;
-thread_local std::chrono::steady_clock::time_point NextProcessorCheck;
-thread_local size_t EntryNesting = 0;
-
-// Marks one entry into a script for as long as it runs.
-class EntryClock
-{
-public:
-    EntryClock() noexcept
-    {
-        if (EntryNesting++ > 0) return;
-        EntryStarted = std::clock();
-        NextProcessorCheck = std::chrono::steady_clock::now() +
-                             std::chrono::milliseconds(limits::ScriptMaxRunMilliseconds);
-    }
-    ~EntryClock() { --EntryNesting; }
-    EntryClock(const EntryClock&) = delete;
-    EntryClock& operator=(const EntryClock&) = delete;
-};
-
-// Throws when the running entry has used up its processor time.
-void CheckRunTime()
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (now < NextProcessorCheck) return;
-    NextProcessorCheck = now + std::chrono::milliseconds(50);
-    const double usedMs = double(std::clock() - EntryStarted) * 1000.0 / CLOCKS_PER_SEC;
-    if (usedMs > double(limits::ScriptMaxRunMilliseconds))
-        throw ELimitExceeded(Format(u"Script stopped after %d ms: it does not seem to end",
-                                    {static_cast<int64_t>(limits::ScriptMaxRunMilliseconds)}));
-}
 
 std::vector<TsbRegisterProc>& Modules()
 {
@@ -107,7 +69,7 @@ private:
     TsbScript* FPrevRunning;
     TsbRunFlags FSavedFlags;
     std::vector<Variant> FSaved;
-    EntryClock FEntry;
+    ScriptEntry FEntry;
 };
 
 struct BuiltinType
@@ -416,8 +378,8 @@ void TsbScript::Step()
         throw ELimitExceeded(Format(u"Script stopped after %d steps: it does not seem to end",
                                     {static_cast<int64_t>(root.FStepBudget)}));
     --root.FStepsLeft;
-    // Steps can be slow (a Calc, a long text), so the clock is looked at every 16th.
-    if ((root.FStepsLeft & 15) == 0) CheckRunTime();
+    // Steps can be slow (a Calc, a long text), so the entry's bounds are looked at every 16th.
+    if ((root.FStepsLeft & 15) == 0) CheckScriptEntryLimits();
 }
 
 void TsbScript::SetInstanceOf(InstanceOfProc proc, void* context)
@@ -441,7 +403,7 @@ bool TsbScript::Compile()
 
 void TsbScript::Execute()
 {
-    EntryClock entry;
+    ScriptEntry entry;
     TsbScript* prev = ProgRunning();
     const bool wasMain = FMainProgram;
     FMainProgram = true;

@@ -266,6 +266,12 @@ def script_abuse():
                                        "try RaiseException(s + s) except s := ExceptionMessage "
                                        "end end.")),
                stderr="Exception")
+    yield case("script", "texts kept in an array",
+               request(template(script="var a: array[1000] of String; s: String; i: Integer; "
+                                       "begin s := 'ab'; for i := 1 to 21 do s := s + s; i := 0; "
+                                       "while True do begin a[i mod 1000] := s + 'x'; "
+                                       "i := i + 1 end end.")),
+               stderr="MiB of memory")
     yield case("script", "array stored in itself",
                request(template(script="var a: array[2] of Variant; i: Integer; begin "
                                        "for i := 1 to 200000 do a[0] := a end.")),
@@ -490,11 +496,9 @@ def allocation_sweeps():
                                               "Line1.Width := Length(s) * 10 end.")),
                expect="any", sweep=True)
     # Text needs fontconfig, which dereferences its own failed allocations while it loads its
-    # configuration and matches fonts (FcInitLoadConfigAndFonts, FcConfigSubstituteWithPat):
-    # a fault of the library that the generator cannot catch.
+    # configuration and matches fonts: such a fault must end in the one failure line as well.
     yield case("alloc", "memo text (fontconfig, FreeType, HarfBuzz)",
-               request(template(memo("Hello Čćž Привет [1+2]"))), expect="any", sweep=True,
-               open=True)
+               request(template(memo("Hello Čćž Привет [1+2]"))), expect="any", sweep=True)
 
 
 def all_cases(canary_path, folder, only_class=""):

@@ -141,8 +141,10 @@ def run_case(c, binary, args, workdir, index):
                 if check.returncode != 0 or b"WARNING" in check.stdout + check.stderr:
                     problems.append("qpdf --check: " + (check.stdout + check.stderr)
                                     .decode(errors="replace")[-300:])
+                if "same_text" in c and pdf_text(pdf) != c["same_text"]:
+                    problems.append("succeeded with another text than the run without failure")
                 if c.get("canary"):
-                    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout
+                    text = pdf_text(pdf)
                     if corpus.CANARY_TEXT.encode() in text or \
                             corpus.CANARY_TEXT.encode() in document:
                         problems.append("canary secret in the document")
@@ -151,6 +153,10 @@ def run_case(c, binary, args, workdir, index):
                 b"secret.txt\", O_RDONLY" in pathlib.Path(trace).read_bytes():
             problems.append("canary file opened")
     return problems
+
+
+def pdf_text(pdf):
+    return subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout
 
 
 def allocation_count(binary, shim, workdir, args, stdin=b""):
@@ -166,12 +172,20 @@ def expand_sweep(c, binary, shim, workdir, points):
     spread evenly from the start of main (the count of a --version run) to the run's end."""
     start = allocation_count(binary, shim, workdir, ["--version"])
     total = allocation_count(binary, shim, workdir, [], c["stdin"])
+    # A run that succeeds in spite of a failed allocation must print the same text: a library
+    # that swallowed the failure could otherwise leave a page silently wrong.
+    reference = os.path.join(workdir, "sweep-reference.pdf")
+    with open(reference, "wb") as out:
+        subprocess.run([binary], input=c["stdin"], stdout=out, env=dict(os.environ, LC_ALL="C.UTF-8"),
+                       check=True, timeout=120)
+    text = pdf_text(reference)
     cases = []
     for k in range(1, points + 1):
         at = start + (total - start) * k // points
         for count, how in [(1, "fails"), (0, "and every later one fail")]:
             swept = dict(c, name=f"{c['name']}: allocation {at} {how}")
             del swept["sweep"]
+            swept["same_text"] = text
             swept["env"] = dict(c.get("env", {}), LD_PRELOAD=shim,
                                 VLGEN_FAIL_ALLOC_AT=str(at), VLGEN_FAIL_ALLOC_COUNT=str(count))
             cases.append(swept)

@@ -124,6 +124,11 @@ TEST(ScriptLimits, RunawayScriptsEndWithTheirLimit)
          "ELimitExceeded: Text longer than 67108864 characters"},
         {u"var s: String; begin s := 'ab'; while True do s := s + s + 'x' end.",
          "ELimitExceeded: Text longer than 67108864 characters"},
+        // Texts of 8 MiB, each within bounds, kept in an array: the heap would grow to 8 GiB.
+        {u"var a: array[1000] of String; s: String; i: Integer; begin s := 'ab'; "
+         u"for i := 1 to 21 do s := s + s; i := 0; "
+         u"while True do begin a[i mod 1000] := s + 'x'; i := i + 1 end end.",
+         "ELimitExceeded: Script stopped after taking more than 256 MiB of memory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.Source));

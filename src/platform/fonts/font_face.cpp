@@ -12,6 +12,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <cmath>
 #include <hb.h>
+#include <new>
 
 namespace vl {
 
@@ -27,7 +28,9 @@ String FromAscii(const char* text)
 FontLibrary::FontLibrary()
 {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) throw Exception("The font library cannot be initialised");
+    const FT_Error error = FT_Init_FreeType(&library);
+    if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+    if (error != 0) throw Exception("The font library cannot be initialised");
     FHandle = library;
 }
 
@@ -62,12 +65,15 @@ FontFace::FontFace(const FontLibrary& library,
     , FHandles(std::make_unique<Handles>())
 {
     auto* data = reinterpret_cast<const FT_Byte*>(FBytes.data());
-    if (FT_New_Memory_Face(static_cast<FT_Library>(library.Handle()),
-                           data,
-                           static_cast<FT_Long>(FBytes.size()),
-                           faceIndex,
-                           &FHandles->Face) != 0)
-        throw Exception("The font file " + FPath + " cannot be read");
+    const FT_Error error = FT_New_Memory_Face(static_cast<FT_Library>(library.Handle()),
+                                              data,
+                                              static_cast<FT_Long>(FBytes.size()),
+                                              faceIndex,
+                                              &FHandles->Face);
+    if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+    if (error != 0) throw Exception("The font file " + FPath + " cannot be read");
+    // HarfBuzz answers a failed allocation with its empty objects, which would shape every text
+    // to nothing.
     FHandles->Blob = hb_blob_create(FBytes.data(),
                                     static_cast<unsigned>(FBytes.size()),
                                     HB_MEMORY_MODE_READONLY,
@@ -75,6 +81,9 @@ FontFace::FontFace(const FontLibrary& library,
                                     nullptr);
     FHandles->HbFace = hb_face_create(FHandles->Blob, static_cast<unsigned>(faceIndex));
     FHandles->HbFont = hb_font_create(FHandles->HbFace);
+    if (FHandles->Blob == hb_blob_get_empty() || FHandles->HbFace == hb_face_get_empty() ||
+        FHandles->HbFont == hb_font_get_empty())
+        throw std::bad_alloc();
     FUnitsPerEm = static_cast<int>(hb_face_get_upem(FHandles->HbFace));
     if (FUnitsPerEm <= 0) FUnitsPerEm = 1000;
     hb_font_set_scale(FHandles->HbFont, FUnitsPerEm, FUnitsPerEm);

@@ -4,7 +4,7 @@
 #include "platform/fonts/font_lookup.h"
 
 #include "base/exception.h"
-#include "platform/fonts/quiet_stderr.h"
+#include "platform/fonts/fontconfig_call.h"
 #include "platform/unicode/text_case.h"
 
 #include <fontconfig/fontconfig.h>
@@ -13,7 +13,6 @@
 #include <memory>
 #include <new>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -56,6 +55,36 @@ bool WantsFallback(char32_t cp)
            (cp & 0xFFFE) != 0xFFFE && cp <= 0x10FFFF;
 }
 
+// What fontconfig is asked for: a scalable face of the family, weight and slant, with the
+// configuration's substitutions. A failed allocation throws: a pattern that silently lacked the
+// family would match some other font.
+PatternPtr RequestPattern(const std::string& family, bool bold, bool italic)
+{
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern ||
+        !FcPatternAddString(
+            pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())) ||
+        !FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR) ||
+        !FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN) ||
+        !FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue) ||
+        !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        throw std::bad_alloc();
+    FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+// The whole font file. Running out of memory while reading is that, not an unreadable file.
+std::string ReadFontFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) throw Exception("The font file " + path + " cannot be read");
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) throw Exception("The font file " + path + " cannot be read");
+    return bytes;
+}
+
 // The faces that may stand in for one face, in fontconfig's order of preference for its family,
 // weight and slant. Only TrueType-outline faces are kept: those are what the writer embeds.
 struct FallbackChain
@@ -68,13 +97,21 @@ struct FallbackChain
 // Fontconfig from start-up to exit. It is not shut down at exit: the metafile player's text
 // rendering (librsvg over pango) shares its caches and still holds them, and FcFini then aborts
 // on its own consistency check. The caches that stay are named to the leak checker below.
+//
+// The configuration is loaded here and made the current one, not through FcInit: FcInit (like
+// any call that finds no current configuration) retries the load for as long as it fails, so a
+// process short of memory would spin in it for ever.
 class FontconfigSession
 {
 public:
     FontconfigSession()
     {
-        QuietStderr quiet;
-        if (!FcInit()) throw Exception("The font configuration cannot be loaded");
+        FontconfigCall call;
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        const bool current = config != nullptr && FcConfigSetCurrent(config);
+        // The current configuration holds a reference of its own.
+        if (config != nullptr) FcConfigDestroy(config);
+        if (!current) throw Exception("The font configuration cannot be loaded");
     }
     FontconfigSession(const FontconfigSession&) = delete;
     FontconfigSession& operator=(const FontconfigSession&) = delete;
@@ -133,23 +170,14 @@ private:
         auto& slot = FChains[&primary];
         if (slot) return *slot;
         slot = std::make_unique<FallbackChain>();
-        QuietStderr quiet;
-        PatternPtr pattern(FcPatternCreate());
-        if (!pattern) throw std::bad_alloc();
-        std::string family = ToUtf8(primary.FamilyName());
-        FcPatternAddString(
-            pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(
-            pattern.get(), FC_WEIGHT, primary.IsBold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(
-            pattern.get(), FC_SLANT, primary.IsItalic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-        FcDefaultSubstitute(pattern.get());
+        FontconfigCall call;
+        const PatternPtr pattern =
+            RequestPattern(ToUtf8(primary.FamilyName()), primary.IsBold(), primary.IsItalic());
         FcResult result = FcResultNoMatch;
         // Untrimmed: trimming drops faces whose coverage an earlier face already has, and that
         // earlier face may be one the writer cannot embed (CFF outlines).
         slot->Set.reset(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+        if (result == FcResultOutOfMemory) throw std::bad_alloc();
         if (!slot->Set) return *slot;
         for (int i = 0; i < slot->Set->nfont; ++i) {
             FcPattern* candidate = slot->Set->fonts[i];
@@ -178,21 +206,13 @@ private:
 
     const FontFace* Match(StringView familyName, uint8_t style)
     {
-        QuietStderr quiet;
-        PatternPtr pattern(FcPatternCreate());
-        if (!pattern) throw std::bad_alloc();
-        std::string family = ToUtf8(familyName);
-        FcPatternAddString(
-            pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(
-            pattern.get(), FC_WEIGHT, (style & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(
-            pattern.get(), FC_SLANT, (style & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-        FcDefaultSubstitute(pattern.get());
+        FontconfigCall call;
+        const std::string family = ToUtf8(familyName);
+        const PatternPtr pattern =
+            RequestPattern(family, (style & fsBold) != 0, (style & fsItalic) != 0);
         FcResult result = FcResultNoMatch;
         PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+        if (result == FcResultOutOfMemory) throw std::bad_alloc();
         FcChar8* file = nullptr;
         int index = 0;
         if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
@@ -205,11 +225,7 @@ private:
     {
         auto key = std::make_pair(path, index);
         if (auto it = FByFile.find(key); it != FByFile.end()) return *it->second;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) throw Exception("The font file " + path + " cannot be read");
-        auto face = std::make_unique<FontFace>(FLibrary, std::move(bytes).str(), index, path);
+        auto face = std::make_unique<FontFace>(FLibrary, ReadFontFile(path), index, path);
         return *FByFile.emplace(key, std::move(face)).first->second;
     }
 

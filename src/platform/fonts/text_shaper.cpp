@@ -10,6 +10,7 @@
 #include <cmath>
 #include <hb.h>
 #include <memory>
+#include <new>
 #include <span>
 #include <unordered_map>
 
@@ -144,6 +145,8 @@ void ShapeSegment(StringView text,
     hb_buffer_set_script(buffer, segment.Script);
     hb_buffer_set_language(buffer, hb_language_get_default());
     hb_shape(static_cast<hb_font_t*>(segment.Face->ShapingFont()), buffer, nullptr, 0);
+    // A buffer that could not grow (or was never made) holds nothing: the text would vanish.
+    if (!hb_buffer_allocation_successful(buffer)) throw std::bad_alloc();
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
