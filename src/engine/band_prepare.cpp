@@ -1,6 +1,7 @@
 // Preparing a band before it is placed (events, the views' data, growth of stretching views,
 // shifting of the views below them, the band's final height) and un-preparing it afterwards, so
 // that the template objects regain their design state.
+#include "base/fast_cast.h"
 #include "engine/engine.h"
 #include "engine/shift_tree.h"
 #include "model/band_kinds.h"
@@ -18,7 +19,7 @@ namespace {
 // Views and other printable objects of a band, in order.
 TvlxReportComponent* PrintableObject(const TvlxBand& band, size_t index)
 {
-    return dynamic_cast<TvlxReportComponent*>(band.Object(index));
+    return FastCast<TvlxReportComponent>(band.Object(index));
 }
 
 // Objects from this index on were added by the engine for the current output.
@@ -32,7 +33,7 @@ bool IsTemporary(const TvlxBand& band, size_t index)
 // it grew (FShiftAmount holds by how much).
 bool Stretch(TvlxReportComponent& obj)
 {
-    auto* view = dynamic_cast<TvlxStretcheable*>(&obj);
+    auto* view = FastCast<TvlxStretcheable>(&obj);
     if (view == nullptr || view->StretchMode() == TvlxStretchMode::smDontStretch) return false;
     const double content = view->CalcHeight();
     if (content > view->Height()) {
@@ -85,7 +86,7 @@ void TvlxEngine::PrepareBand(TvlxBand& band)
                 }
             }
         }
-        auto* subreport = dynamic_cast<TvlxSubreport*>(obj);
+        auto* subreport = FastCast<TvlxSubreport>(obj);
         if (subreport != nullptr && subreport->FPrintOnParent && subreport->Visible())
             subreportOnParent = true;
         if (band.Visible() && obj->Visible() && Stretch(*obj)) grew = true;
@@ -99,7 +100,7 @@ void TvlxEngine::PrepareBand(TvlxBand& band)
         if (band.FStretched) band.SetHeight(bottom);
         FReport.DoNotifyEvent(&band, band.FOnAfterCalcHeight);
         for (const auto& obj : band.Objects()) {
-            auto* view = dynamic_cast<TvlxStretcheable*>(obj.get());
+            auto* view = FastCast<TvlxStretcheable>(obj.get());
             if (view != nullptr && view->StretchMode() == TvlxStretchMode::smMaxHeight)
                 view->SetHeight(bottom - view->Top());
         }

@@ -2,6 +2,7 @@
 // them grew (band preparation, band_prepare.cpp).
 #include "engine/shift_tree.h"
 
+#include "base/fast_cast.h"
 #include "model/band_kinds.h"
 #include "model/units.h"
 #include "model/view.h"
@@ -47,7 +48,7 @@ size_t OriginalObjectCount(const TvlxBand& band)
 
 TvlxShiftMode ShiftModeOf(const TvlxReportComponent& obj)
 {
-    const auto* view = dynamic_cast<const TvlxView*>(&obj);
+    const auto* view = FastCast<const TvlxView>(&obj);
     return view != nullptr ? view->ShiftMode() : TvlxShiftMode::smAlways;
 }
 
@@ -131,7 +132,7 @@ void BuildShiftTree(TvlxBand& band)
     std::vector<std::pair<std::string, TvlxReportComponent*>> sorted;
     sorted.reserve(count);
     for (size_t i = 0; i < band.ObjectCount(); ++i) {
-        auto* obj = dynamic_cast<TvlxReportComponent*>(band.Object(i));
+        auto* obj = FastCast<TvlxReportComponent>(band.Object(i));
         if (obj == nullptr) continue;
         obj->FShiftChildren.clear();
         if (i < count) sorted.emplace_back(TopKey(obj->Top()), obj);
@@ -199,7 +200,7 @@ void ShiftObjects(TvlxBand& band)
     std::vector<ShiftNode> nodes;
     nodes.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        if (auto* obj = dynamic_cast<TvlxReportComponent*>(band.Object(i))) nodes.push_back({obj});
+        if (auto* obj = FastCast<TvlxReportComponent>(band.Object(i))) nodes.push_back({obj});
     std::vector<std::pair<const TvlxReportComponent*, ShiftNode*>> index;
     index.reserve(nodes.size());
     for (ShiftNode& node : nodes)

@@ -1,6 +1,7 @@
 // Showing one band at CurY: its child chain, a new page for StartNewPage, the preparation
 // (band_prepare.cpp), the fit check with a break to the next column or page, and the copy that
 // goes to the prepared-page store.
+#include "base/fast_cast.h"
 #include "engine/engine.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
@@ -15,8 +16,8 @@ namespace {
 
 bool IsDataOrGroupHeader(const TvlxBand& band)
 {
-    return dynamic_cast<const TvlxDataBand*>(&band) != nullptr ||
-           dynamic_cast<const TvlxGroupHeader*>(&band) != nullptr;
+    return FastCast<const TvlxDataBand>(&band) != nullptr ||
+           FastCast<const TvlxGroupHeader>(&band) != nullptr;
 }
 
 } // namespace
@@ -33,7 +34,7 @@ void TvlxEngine::ShowBand(TvlxBand* band)
             keptBy = band;
         }
         OutputBand(*band);
-        const auto* data = dynamic_cast<const TvlxDataBand*>(band);
+        const auto* data = FastCast<const TvlxDataBand>(band);
         const bool inLaterColumn = data != nullptr && data->FColumns > 1 && data->CurColumn() > 1;
         if ((!band->Visible() && !band->FPrintChildIfInvisible) || inLaterColumn) break;
         band = band->Child();
@@ -41,8 +42,7 @@ void TvlxEngine::ShowBand(TvlxBand* band)
     EndKeep(keptBy);
     // Aggregates: the totals counting a data band take the record it printed (a vertical band
     // counts per column, see ShowVerticalBand).
-    if (dynamic_cast<TvlxDataBand*>(shown) != nullptr && !shown->FVertical)
-        FAggregates.AddValue(*shown);
+    if (FastCast<TvlxDataBand>(shown) != nullptr && !shown->FVertical) FAggregates.AddValue(*shown);
 }
 
 void TvlxEngine::ShowBand(const ClassInfo& bandClass)
@@ -52,12 +52,12 @@ void TvlxEngine::ShowBand(const ClassInfo& bandClass)
 
 void TvlxEngine::ShowBandByName(StringView bandName)
 {
-    ShowBand(dynamic_cast<TvlxBand*>(FReport.FindComponent(bandName)));
+    ShowBand(FastCast<TvlxBand>(FReport.FindComponent(bandName)));
 }
 
 bool TvlxEngine::IsMultiColumnDataBand(const TvlxBand& band) const
 {
-    const auto* data = dynamic_cast<const TvlxDataBand*>(&band);
+    const auto* data = FastCast<const TvlxDataBand>(&band);
     return data != nullptr && data->FColumns > 1;
 }
 
@@ -69,13 +69,13 @@ void TvlxEngine::OutputBand(TvlxBand& band)
         ShowVerticalBand(band);
         return;
     }
-    const bool verticalMaster = band.FHasVBands && dynamic_cast<TvlxPageHeader*>(&band) == nullptr;
+    const bool verticalMaster = band.FHasVBands && FastCast<TvlxPageHeader>(&band) == nullptr;
     if (verticalMaster) StartVerticalMaster(band);
 
     if (band.Visible() && band.FStartNewPage && !FInPageStart && !FPlaceDirectly &&
         FOutputTo == nullptr && !(IsDataOrGroupHeader(band) && band.FLineN == 1)) {
         FStartNewPageBand = &band;
-        auto* group = dynamic_cast<TvlxGroupHeader*>(&band);
+        auto* group = FastCast<TvlxGroupHeader>(&band);
         if (group != nullptr && group->FResetPageNumbers) FPreviewPages.ResetLogicalPageNumber();
         NewPage();
         FStartNewPageBand = nullptr;
@@ -84,9 +84,9 @@ void TvlxEngine::OutputBand(TvlxBand& band)
     PrepareBand(band);
     bool placed = false;
     if (band.Visible()) {
-        const bool isNullBand = dynamic_cast<TvlxNullBand*>(&band) != nullptr;
+        const bool isNullBand = FastCast<TvlxNullBand>(&band) != nullptr;
         const bool checked = !IsMultiColumnDataBand(band) && !isNullBand &&
-                             dynamic_cast<TvlxOverlay*>(&band) == nullptr && !FInPageStart &&
+                             FastCast<TvlxOverlay>(&band) == nullptr && !FInPageStart &&
                              !FPlaceDirectly && FOutputTo == nullptr;
         // A band that does not fit is split across pages, or moves to the next column or page.
         const bool split = checked && FreeSpace() < band.Height() && MakeRoomForBand(band);

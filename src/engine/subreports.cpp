@@ -1,6 +1,7 @@
 // Subreports: a report page printed inside a band of another page, either into the band itself
 // (PrintOnParent) or on the output pages from where the band was placed.
 #include "base/exception.h"
+#include "base/fast_cast.h"
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/scoped_value.h"
@@ -23,7 +24,7 @@ std::vector<TvlxSubreport*> Subreports(const TvlxBand& band, bool onParent)
 {
     std::vector<TvlxSubreport*> found;
     for (const auto& object : band.Objects()) {
-        auto* subreport = dynamic_cast<TvlxSubreport*>(object.get());
+        auto* subreport = FastCast<TvlxSubreport>(object.get());
         if (subreport != nullptr && subreport->Visible() && subreport->FPrintOnParent == onParent &&
             subreport->SubreportPage() != nullptr)
             found.push_back(subreport);
@@ -87,7 +88,7 @@ void TvlxEngine::RunSubreportsOnParent(TvlxBand& band)
     for (const auto& copy : collector.Objects()) {
         std::vector<TvlxComponent*> views;
         for (const auto& object : copy->Objects())
-            if (object->IsView() && dynamic_cast<TvlxSubreport*>(object.get()) == nullptr)
+            if (object->IsView() && FastCast<TvlxSubreport>(object.get()) == nullptr)
                 views.push_back(object.get());
         for (TvlxComponent* view : views) {
             const double left = view->AbsLeft();
@@ -96,7 +97,7 @@ void TvlxEngine::RunSubreportsOnParent(TvlxBand& band)
             std::unique_ptr<TvlxComponent> moved = copy->TakeChild(view);
             moved->SetLeft(left);
             moved->SetTop(top);
-            if (auto* stretcheable = dynamic_cast<TvlxStretcheable*>(moved.get()))
+            if (auto* stretcheable = FastCast<TvlxStretcheable>(moved.get()))
                 stretcheable->SetStretchMode(TvlxStretchMode::smDontStretch);
             band.AddChild(std::move(moved));
         }

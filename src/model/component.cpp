@@ -2,6 +2,7 @@
 #include "model/component.h"
 
 #include "base/exception.h"
+#include "base/fast_cast.h"
 #include "base/format.h"
 #include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
@@ -48,12 +49,12 @@ TvlxComponent::~TvlxComponent()
 TvlxComponent* TvlxComponent::Create(const ClassInfo& cls, Component* owner)
 {
     std::unique_ptr<Persistent> made = cls.Create();
-    auto* object = dynamic_cast<TvlxComponent*>(made.get());
+    auto* object = FastCast<TvlxComponent>(made.get());
     if (object == nullptr)
         throw Exception(Format(u"Class %s is not a report object", {cls.Name()}));
     made.release();
     std::unique_ptr<TvlxComponent> owned(object);
-    if (auto* parent = dynamic_cast<TvlxComponent*>(owner)) {
+    if (auto* parent = FastCast<TvlxComponent>(owner)) {
         if (TvlxComponent* report = parent->Report()) report->InsertComponent(object);
         return parent->AddChild(std::move(owned));
     }
@@ -417,7 +418,7 @@ void CopyThroughXML(TvlxComponent& target,
     TvlxXMLSerializer reader;
     reader.SetOwner(report != nullptr ? report : &target);
     reader.ReadRootComponent(target, &document.Root());
-    if (auto* r = dynamic_cast<TvlxReport*>(report))
+    if (auto* r = FastCast<TvlxReport>(report))
         for (const String& error : reader.Errors())
             r->Errors().Add(error);
 }
@@ -428,7 +429,7 @@ TvlxFindDataSetFn FindDataSetHook = nullptr;
 
 void TvlxComponent::Assign(const Persistent& source)
 {
-    const auto* component = dynamic_cast<const TvlxComponent*>(&source);
+    const auto* component = FastCast<const TvlxComponent>(&source);
     if (component == nullptr) return Persistent::Assign(source);
     if (component == this) return;
     CopyThroughXML(*this, *component, false, false);

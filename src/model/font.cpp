@@ -1,6 +1,7 @@
 // Fonts of report objects.
 #include "model/font.h"
 
+#include "base/fast_cast.h"
 #include "platform/component/class_builder.h"
 
 namespace vl {
@@ -35,7 +36,7 @@ TvlxFont& TvlxFont::operator=(const TvlxFont& other)
 
 void TvlxFont::Assign(const Persistent& source)
 {
-    const auto* font = dynamic_cast<const TvlxFont*>(&source);
+    const auto* font = FastCast<const TvlxFont>(&source);
     if (font == nullptr) return Persistent::Assign(source);
     FName = font->FName;
     FSize = font->FSize;

@@ -1,6 +1,7 @@
 // Text views: properties, measuring, splitting, drawing and differences.
 #include "model/memo_view.h"
 
+#include "base/fast_cast.h"
 #include "base/whole_number.h"
 #include "model/dataset_adapter.h"
 #include "model/diff_writer.h"
@@ -396,7 +397,7 @@ void TvlxCustomMemoView::Draw(
 String TvlxCustomMemoView::Diff(TvlxComponent& other)
 {
     String out = TvlxView::Diff(other);
-    auto* o = dynamic_cast<TvlxCustomMemoView*>(&other);
+    auto* o = FastCast<TvlxCustomMemoView>(&other);
     if (o == nullptr) return out;
     DiffWriter d;
     d.Bool(u"AutoWidth", FAutoWidth, o->FAutoWidth);

@@ -1,6 +1,7 @@
 // Views: shared properties, data binding, the engine hooks and drawing of fill and frame.
 #include "model/view.h"
 
+#include "base/fast_cast.h"
 #include "base/whole_number.h"
 #include "model/bracket_scan.h"
 #include "model/dataset_adapter.h"
@@ -80,7 +81,7 @@ void TvlxView::SetDataSetName(const String& value)
 
 TvlxViewHost* TvlxView::Host() const
 {
-    return dynamic_cast<TvlxViewHost*>(Report());
+    return FastCast<TvlxViewHost>(Report());
 }
 
 // ---- Engine hooks
@@ -232,7 +233,7 @@ void TvlxView::WriteViewDiff(String& out, TvlxView& other)
 String TvlxView::Diff(TvlxComponent& other)
 {
     String out = TvlxReportComponent::Diff(other);
-    if (auto* view = dynamic_cast<TvlxView*>(&other)) WriteViewDiff(out, *view);
+    if (auto* view = FastCast<TvlxView>(&other)) WriteViewDiff(out, *view);
     return out;
 }
 

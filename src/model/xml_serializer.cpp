@@ -2,6 +2,7 @@
 #include "model/xml_serializer.h"
 
 #include "base/exception.h"
+#include "base/fast_cast.h"
 #include "base/format.h"
 #include "base/number_text.h"
 #include "model/attribute_program.h"
@@ -113,7 +114,7 @@ void TvlxXMLSerializer::ApplyAttribute(Persistent& root, StringView name, String
         ApplyPropData(*obj, HexToBytes(value), *this);
         return;
     }
-    auto* component = dynamic_cast<TvlxComponent*>(obj);
+    auto* component = FastCast<TvlxComponent>(obj);
     if (component != nullptr && name.size() == 1) {
         switch (name[0]) {
         case u'l':
@@ -132,7 +133,7 @@ void TvlxXMLSerializer::ApplyAttribute(Persistent& root, StringView name, String
             break;
         }
     }
-    if (auto* text = dynamic_cast<XMLTextObject*>(obj)) {
+    if (auto* text = FastCast<XMLTextObject>(obj)) {
         if (name == u"x" || name == u"u" || name == u"Text") {
             String plain = XMLUnescape(value);
             if (FOldFormat && name != u"x") plain = DecodeAnsiCarriedUtf8(plain);
@@ -141,7 +142,7 @@ void TvlxXMLSerializer::ApplyAttribute(Persistent& root, StringView name, String
         }
     }
     if (name == u"Text") {
-        if (auto* list = dynamic_cast<StringList*>(obj)) {
+        if (auto* list = FastCast<StringList>(obj)) {
             list->SetText(XMLUnescape(value));
             return;
         }
@@ -219,7 +220,7 @@ void TvlxXMLSerializer::FixupReferences()
     if (FFixups.empty()) return;
     // One index of the owner's objects (first of a name wins, as FindObject finds it).
     std::unordered_map<StringView, TvlxComponent*, TextHash, TextEqual> objects;
-    if (auto* tree = dynamic_cast<TvlxComponent*>(FOwner)) {
+    if (auto* tree = FastCast<TvlxComponent>(FOwner)) {
         for (TvlxComponent* c : tree->AllObjects())
             if (!c->Name().empty()) objects.emplace(c->Name(), c);
     }
@@ -282,7 +283,7 @@ void TvlxXMLSerializer::ReadItem(const TvlxXMLItem& item,
     if (parent != nullptr) {
         String name = item.Attribute(u"Name");
         obj = FOwner != nullptr && !name.empty()
-                  ? dynamic_cast<TvlxComponent*>(FOwner->FindComponent(name))
+                  ? FastCast<TvlxComponent>(FOwner->FindComponent(name))
                   : nullptr;
         if (obj == nullptr) {
             if (inherited) return;
@@ -384,14 +385,14 @@ TvlxXMLSerializer::ObjToXML(const Persistent& obj, StringView add, const Persist
             break;
         }
         case PropKind::ComponentRef: {
-            auto* ref = dynamic_cast<Component*>(PropObject(v));
-            auto* aref = a ? dynamic_cast<Component*>(PropObject(*a)) : nullptr;
+            auto* ref = FastCast<Component>(PropObject(v));
+            auto* aref = a ? FastCast<Component>(PropObject(*a)) : nullptr;
             if (ref == nullptr) {
                 if (aref != nullptr) AppendAttribute(out, add, prop.Name, u"nil");
                 break;
             }
             String name = ref->Name();
-            const auto* self = dynamic_cast<const Component*>(&obj);
+            const auto* self = FastCast<const Component>(&obj);
             Component* scope = FOwner != nullptr ? FOwner : (self ? self->Owner() : nullptr);
             if (ref->Owner() != nullptr && ref->Owner() != scope && ref != scope &&
                 !ref->Owner()->Name().empty())
@@ -402,7 +403,7 @@ TvlxXMLSerializer::ObjToXML(const Persistent& obj, StringView add, const Persist
         }
         case PropKind::Strings: {
             const auto* list = static_cast<const StringList*>(PropObject(v));
-            const auto* alist = a ? dynamic_cast<const StringList*>(PropObject(*a)) : nullptr;
+            const auto* alist = a ? FastCast<const StringList>(PropObject(*a)) : nullptr;
             if (alist != nullptr && list->Lines() == alist->Lines()) break;
             out += u' ';
             out += add;
@@ -423,9 +424,9 @@ TvlxXMLSerializer::ObjToXML(const Persistent& obj, StringView add, const Persist
             break;
         }
     }
-    if (const auto* text = dynamic_cast<const XMLTextObject*>(&obj)) {
+    if (const auto* text = FastCast<const XMLTextObject>(&obj)) {
         String t = text->XMLText();
-        const auto* atext = dynamic_cast<const XMLTextObject*>(ancestor);
+        const auto* atext = FastCast<const XMLTextObject>(ancestor);
         if (atext == nullptr || atext->XMLText() != t) {
             if (t.ends_with(u"\r\n")) t.resize(t.size() - 2);
             AppendAttribute(out, add, u"Text", XMLEscape(t));

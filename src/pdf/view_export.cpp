@@ -3,6 +3,7 @@
 // that every other view goes through, and the mapping of the view classes onto the records of
 // view_render.h.
 #include "base/exception.h"
+#include "base/fast_cast.h"
 #include "base/whole_number.h"
 #include "model/highlight.h"
 #include "model/line_view.h"
@@ -129,7 +130,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
     const PdfEdges edges = PdfEdges::Of(FDoc.Content, BoxOf(view));
     if (!view.URL().empty()) AddLink(edges.AnnotRect(), view.URL());
 
-    if (const auto* memo = dynamic_cast<const TvlxCustomMemoView*>(&view)) {
+    if (const auto* memo = FastCast<const TvlxCustomMemoView>(&view)) {
         const bool solidOrClear = memo->BrushStyle() == TBrushStyle::bsSolid ||
                                   memo->BrushStyle() == TBrushStyle::bsClear;
         const bool tagged =
@@ -139,7 +140,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
             return;
         }
     }
-    if (const auto* line = dynamic_cast<const TvlxCustomLineView*>(&view)) {
+    if (const auto* line = FastCast<const TvlxCustomLineView>(&view)) {
         PdfLineObject l;
         l.Box = BoxOf(*line);
         l.Line = {line->Frame().Color(), int(line->Frame().Style()), line->Frame().Width()};
@@ -151,7 +152,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
         WriteLineObject(FDoc.Content, l);
         return;
     }
-    if (const auto* shape = dynamic_cast<const TvlxShapeView*>(&view)) {
+    if (const auto* shape = FastCast<const TvlxShapeView>(&view)) {
         PdfShapeObject s;
         s.Box = BoxOf(*shape);
         s.Outline = {shape->Frame().Color(), int(shape->Frame().Style()), shape->Frame().Width()};
@@ -174,7 +175,7 @@ void TvlxPDFExport::RenderView(TvlxComponent& obj)
     if (view.Width() <= 0 || view.Height() <= 0) return;
     if (view.Name() == PageBackgroundName && !FBackground) return;
     PdfVectorSink sink(*this);
-    auto* drawable = dynamic_cast<VectorDrawable*>(&view);
+    auto* drawable = FastCast<VectorDrawable>(&view);
     if (drawable != nullptr && drawable->DrawVectors(sink)) {
         sink.Finish();
         WriteFrameLines(
@@ -199,7 +200,7 @@ void TvlxPDFExport::RenderRaster(TvlxView& view)
         dx = BoundsShift(bounds.Left, bw, left, view.Width());
         dy = BoundsShift(bounds.Top, bh, top, view.Height());
 
-        const bool isText = dynamic_cast<const TvlxCustomMemoView*>(&view) != nullptr;
+        const bool isText = FastCast<const TvlxCustomMemoView>(&view) != nullptr;
         const bool solidOrClear =
             view.BrushStyle() == TBrushStyle::bsSolid || view.BrushStyle() == TBrushStyle::bsClear;
         double scale = 1;
@@ -217,8 +218,8 @@ void TvlxPDFExport::RenderRaster(TvlxView& view)
         } catch (const Exception&) {
             // A view that fails to draw itself is embedded as far as it got.
         }
-        const bool vectorLike = dynamic_cast<const TvlxCustomLineView*>(&view) ||
-                                dynamic_cast<const TvlxShapeView*>(&view);
+        const bool vectorLike =
+            FastCast<const TvlxCustomLineView>(&view) || FastCast<const TvlxShapeView>(&view);
         const std::vector<uint8_t> rgb = canvas.RgbRows();
         jpeg = EncodeJpeg(rgb, jpegWidth, jpegHeight, vectorLike ? 95 : 90);
     }

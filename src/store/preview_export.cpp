@@ -1,6 +1,7 @@
 // Walking the prepared pages for an export filter: page list, page background, header and footer
 // suppression, and the error report of a failed walk.
 #include "base/date_time.h"
+#include "base/fast_cast.h"
 #include "model/band_kinds.h"
 #include "model/data_band.h"
 #include "model/memo_view.h"
@@ -39,7 +40,7 @@ std::unique_ptr<TvlxPictureView> MakePageBackground(const TvlxComponent& page)
     }
     double width = page.Width();
     double height = page.Height();
-    if (const auto* reportPage = dynamic_cast<const TvlxReportPage*>(&page)) {
+    if (const auto* reportPage = FastCast<const TvlxReportPage>(&page)) {
         background->SetColor(reportPage->Color());
         width -= (reportPage->LeftMargin() + reportPage->RightMargin()) * PixelsPerMm;
         height -= (reportPage->TopMargin() + reportPage->BottomMargin()) * PixelsPerMm;
@@ -93,7 +94,7 @@ void TvlxPreviewPages::ExportPage(TvlxCustomExportFilter& filter, int32_t index)
     filter.StartPage(page, index);
     // The filter's page is finished on every path; the error goes on to Export.
     try {
-        if (const auto* reportPage = dynamic_cast<const TvlxReportPage*>(page)) {
+        if (const auto* reportPage = FastCast<const TvlxReportPage>(page)) {
             const bool mirrored = reportPage->FMirrorMargins && index % 2 == 1;
             const double leftMm = mirrored ? reportPage->RightMargin() : reportPage->LeftMargin();
             page->SetLeft(leftMm * PixelsPerMm);
@@ -137,7 +138,7 @@ void TvlxPreviewPages::ExportObject(TvlxCustomExportFilter& filter, TvlxComponen
 
 void TvlxPreviewPages::PrepareTextForOutput(TvlxComponent& obj)
 {
-    auto* memo = dynamic_cast<TvlxCustomMemoView*>(&obj);
+    auto* memo = FastCast<TvlxCustomMemoView>(&obj);
     if (memo == nullptr) return;
     if (memo->Highlight().Active()) memo->SetFont(memo->Highlight().Font());
     memo->FTotalPages = Count();
