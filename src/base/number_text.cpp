@@ -3,7 +3,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace vl {
 
@@ -11,7 +12,83 @@ namespace {
 
 constexpr int GeneralPrecision = 15;
 
+// The significant digits of a positive finite value correctly rounded to `precision`, trailing
+// zeros dropped, and the decimal exponent of the first digit: "1234" and 2 for 12.34.
+struct SignificantDigits
+{
+    char Digits[24];
+    int Count = 0;
+    int Exponent = 0;
+};
+
+// The exact powers of ten a double holds.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Rounds through one multiplication or division by an exact power of ten, for the usual
+// magnitudes (positions, amounts): that one rounding is off by less than 0.12 of the last
+// digit's unit, so wherever the scaled value's fraction is not within 0.125 of a half, its
+// rounding is the exact value's. False (the caller converts exactly) for everything else.
+bool FastSignificantDigits(double value, int precision, SignificantDigits& out)
+{
+    if (precision > 15 || !(value >= 1e-5 && value < 1e15)) return false;
+    int exponent = 0;
+    while (exponent < 15 && value >= ExactPowersOfTen[exponent + 1])
+        ++exponent;
+    if (value < 1) {
+        exponent = -1;
+        while (exponent > -6 && value < 1 / ExactPowersOfTen[-exponent]) // estimate; checked below
+            --exponent;
+    }
+    const int shift = precision - 1 - exponent; // at most 14 + 6
+    const double scaled =
+        shift >= 0 ? value * ExactPowersOfTen[shift] : value / ExactPowersOfTen[-shift];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 0.125) return false;
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const auto low = static_cast<uint64_t>(ExactPowersOfTen[precision - 1]);
+    if (rounded < low || rounded >= low * 10) return false; // the exponent estimate was off
+    char* end = std::to_chars(out.Digits, out.Digits + sizeof out.Digits, rounded).ptr;
+    while (end > out.Digits + 1 && end[-1] == '0')
+        --end;
+    out.Count = static_cast<int>(end - out.Digits);
+    out.Exponent = exponent;
+    return true;
+}
+
+// The same by the exact conversion.
+void ExactSignificantDigits(double value, int precision, SignificantDigits& out)
+{
+    // d.dddddddddddddde±x, correctly rounded to the significant digits asked for.
+    char buf[64];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+    const std::string_view sci(buf, res.ptr - buf);
+    const size_t ePos = sci.find('e');
+    out.Count = 0;
+    for (char c : sci.substr(0, ePos))
+        if (c >= '0' && c <= '9') out.Digits[out.Count++] = c;
+    while (out.Count > 1 && out.Digits[out.Count - 1] == '0')
+        --out.Count;
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), res.ptr, out.Exponent);
+}
+
 } // namespace
+
+namespace detail {
+
+String SignificantDigitsText(double value, int precision, bool exact)
+{
+    SignificantDigits digits;
+    if (exact || !FastSignificantDigits(value, precision, digits))
+        ExactSignificantDigits(value, precision, digits);
+    return String(digits.Digits, digits.Digits + digits.Count) + u'e' +
+           FromUtf8(std::to_string(digits.Exponent));
+}
+
+} // namespace detail
 
 String FloatToStr(double value, const FormatSettings& settings)
 {
@@ -25,19 +102,12 @@ String FloatToStrGeneral(double value, int precision, const FormatSettings& sett
     if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
     if (value == 0) return u"0";
 
-    // d.dddddddddddddde±x, correctly rounded to the significant digits asked for.
-    char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-    const std::string_view sci(buf, res.ptr - buf);
-    const size_t ePos = sci.find('e');
-    const bool negative = sci[0] == '-';
-    std::string digits;
-    for (char c : sci.substr(0, ePos))
-        if (c >= '0' && c <= '9') digits.push_back(c);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    const int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+    const bool negative = value < 0;
+    SignificantDigits significant;
+    if (!FastSignificantDigits(std::fabs(value), precision, significant))
+        ExactSignificantDigits(std::fabs(value), precision, significant);
+    const std::string_view digits(significant.Digits, size_t(significant.Count));
+    const int exponent = significant.Exponent;
 
     String out;
     if (negative) out.push_back(u'-');

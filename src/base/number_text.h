@@ -16,6 +16,14 @@ String FloatToStr(double value, const FormatSettings& settings = DefaultFormatSe
 // The same general format with `precision` significant digits (1 to 17).
 String FloatToStrGeneral(double value, int precision, const FormatSettings& settings);
 
+namespace detail {
+// What the general format works from for a positive finite value: its significant digits,
+// trailing zeros dropped, "e" and the decimal exponent ("1234e1" for 12.34). The usual
+// magnitudes take a fast path unless `exact` asks for the exact conversion alone; tests compare
+// the two.
+String SignificantDigitsText(double value, int precision, bool exact);
+} // namespace detail
+
 // Integer text: leading spaces, an optional sign, then decimal digits, or hexadecimal digits after
 // "$", "x", "X", "0x" or "0X"; the whole text must convert and fit in 32 bits (hexadecimal up to
 // $FFFFFFFF, read as two's complement). The empty text fails.

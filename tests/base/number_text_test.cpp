@@ -1,7 +1,10 @@
 #include "base/number_text.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace vl {
 
@@ -85,6 +88,48 @@ TEST(TryStrToInt, PlatformIntegerRules)
             EXPECT_EQ(value, c.Value);
         }
     }
+}
+
+} // namespace vl
+
+namespace vl {
+
+TEST(FloatToStr, FastDigitsMatchTheExactConversion)
+{
+    // Positions and amounts (hundredths, millimetres in pixels, running sums), values next to
+    // powers of ten and halves of the last digit, and random bit patterns over the magnitudes
+    // the fast path takes.
+    std::vector<double> values;
+    for (int n = 1; n < 20000; ++n) {
+        values.push_back(n / 100.0);
+        values.push_back(n * 96 / 25.4);
+        values.push_back(n * 0.1 + n * 0.2);
+        values.push_back(1.0 / n);
+    }
+    for (int e = -5; e < 15; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p,
+                         std::nextafter(p, 0.0),
+                         std::nextafter(p, 1e300),
+                         0.5 * p,
+                         9.5 * p,
+                         p * (1 + 5e-15),
+                         p * 9.999999999999995})
+            values.push_back(v);
+    }
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        const uint64_t bits = (random() & 0x000FFFFFFFFFFFFFull) |
+                              (uint64_t(1006 + random() % 67) << 52); // 2^-17 .. 2^49
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (int precision : {15, 7, 2, 1})
+        for (double v : values)
+            ASSERT_EQ(ToUtf8(detail::SignificantDigitsText(v, precision, false)),
+                      ToUtf8(detail::SignificantDigitsText(v, precision, true)))
+                << std::hexfloat << v << " at " << precision;
 }
 
 } // namespace vl
