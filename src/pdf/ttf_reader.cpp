@@ -4,6 +4,8 @@
 
 #include "base/exception.h"
 
+#include <unordered_set>
+
 namespace vl {
 
 namespace {
@@ -72,6 +74,10 @@ TrueTypeFont TrueTypeCollection::ReadFace(uint32_t index) const
         table.Offset = reader.U32();
         table.Length = reader.U32();
     }
+    // A tag listed twice keeps its first entry, the one lookups find: a subset written from
+    // both would carry two tables of one kind, the second unchecked (a short 'head').
+    std::unordered_set<uint32_t> seen;
+    std::erase_if(face.Tables, [&](const TrueTypeTable& t) { return !seen.insert(t.Tag).second; });
     return face;
 }
 
