@@ -42,6 +42,8 @@ std::string ColorOperands(TColor color)
 
 std::string DashOperator(int style, double widthPx)
 {
+    // Solid lines, nearly all of them, need no lengths.
+    if (style < 1 || style > 4) return "[] 0 d";
     const std::string dash = FormatCoord(widthPx * 6) + " ";
     const std::string dot = FormatCoord(widthPx * 2) + " ";
     switch (style) {
@@ -51,10 +53,8 @@ std::string DashOperator(int style, double widthPx)
         return "[" + dot + dash + "] 0 d";
     case 3:
         return "[" + dash + dash + dot + dash + "] 0 d";
-    case 4:
+    default: // 4
         return "[" + dash + dash + dot + dash + dot + dash + "] 0 d";
-    default:
-        return "[] 0 d";
     }
 }
 

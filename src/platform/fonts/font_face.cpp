@@ -179,6 +179,19 @@ OutlineMetrics FontFace::Metrics(int emPx) const
 
 uint32_t FontFace::GlyphIndex(char32_t cp) const
 {
+    if (cp > 0xFFFF) return LookUpGlyph(cp);
+    std::unique_ptr<GlyphPage>& page = FGlyphPages[cp >> 8];
+    if (!page) {
+        page = std::make_unique<GlyphPage>();
+        const char32_t first = cp & 0xFF00;
+        for (char32_t i = 0; i < 256; ++i)
+            (*page)[i] = static_cast<uint16_t>(LookUpGlyph(first + i)); // sfnt glyph ids are 16-bit
+    }
+    return (*page)[cp & 0xFF];
+}
+
+uint32_t FontFace::LookUpGlyph(char32_t cp) const
+{
     hb_codepoint_t glyph = 0;
     if (!hb_font_get_nominal_glyph(FHandles->HbFont, cp, &glyph)) return 0;
     return glyph;

@@ -154,6 +154,11 @@ private:
     bool FHasOutlines = false;
     mutable std::unordered_map<int, std::unique_ptr<AdvanceTable>> FAdvanceTables;
     mutable AdvanceTable* FLastTable = nullptr;
+    // Glyphs of the Basic Multilingual Plane, a page of 256 read at a time as characters are
+    // met: choosing the face of every character of every line asks for its glyph.
+    using GlyphPage = std::array<uint16_t, 256>;
+    mutable std::array<std::unique_ptr<GlyphPage>, 256> FGlyphPages;
+    uint32_t LookUpGlyph(char32_t cp) const;
 };
 
 } // namespace vl
