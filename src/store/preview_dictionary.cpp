@@ -5,6 +5,15 @@
 
 namespace vl {
 
+void TvlxSourceEntry::SetBaseName(String baseName)
+{
+    // One counter for every entry: whatever a decoded description was keyed by (a source copy
+    // whose address a later copy may take), a revision is never seen twice.
+    static uint64_t lastRevision = 0;
+    BaseName = std::move(baseName);
+    Revision = ++lastRevision;
+}
+
 size_t TvlxDictionary::NoCaseHash::operator()(const String& s) const
 {
     return HashText(s);

@@ -17,7 +17,11 @@ struct TvlxSourceEntry
     String SourceName;     // "Page" + source page index + "." + object name
     TvlxComponent* Object; // the source copy; owned by its source page
     String BaseName;       // class name + the copy's attribute text (the class name alone
-                           // for classes that store complete descriptions)
+                           // for classes that store complete descriptions); set through
+                           // SetBaseName
+    uint64_t Revision = 0; // new whenever BaseName is set, unique over the whole run
+
+    void SetBaseName(String baseName);
 };
 
 // Aliases map to source entries; aliases are compared without case.

@@ -217,7 +217,7 @@ void TvlxPreviewPages::RegisterSourceCopy(TvlxComponent& copy,
     }
     String sourceName = u"Page" + IntToStr(static_cast<int64_t>(pageIndex)) + u"." + copy.Name();
     String alias = FDictionary.AddUnique(base, sourceName, &copy);
-    FDictionary.Find(alias)->BaseName = SourceBaseName(copy);
+    FDictionary.Find(alias)->SetBaseName(SourceBaseName(copy));
     copy.FAliasName = alias;
     design.FAliasName = alias;
 }

@@ -294,10 +294,10 @@ private:
     std::vector<CachedPage> FPageCache;     // most recently used first
     std::vector<std::string> FPictureCache; // image bytes of picture views, by ImageIndex
     // Source descriptions decoded for rebuilding, by source copy; an entry is used only while
-    // the copy's description is the one it was decoded from.
+    // the copy's description is the one it was decoded from (the same revision).
     struct DecodedSource
     {
-        String BaseName;
+        uint64_t Revision;
         const ClassInfo* Class;
         AttributeProgram Program;
     };

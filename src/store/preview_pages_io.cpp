@@ -190,7 +190,7 @@ void TvlxPreviewPages::ReadReportItems()
             if (obj == nullptr) continue;
             const String& alias = dictionary[i].Name();
             FDictionary.Add(alias, sourceName, obj);
-            FDictionary.Find(alias)->BaseName = SourceBaseName(*obj);
+            FDictionary.Find(alias)->SetBaseName(SourceBaseName(*obj));
             obj->FAliasName = alias;
         }
     }

@@ -137,7 +137,7 @@ TvlxComponent* TvlxPreviewPages::RebuildFromSource(const TvlxSourceEntry& entry,
                                                    TvlxXMLSerializer& serializer)
 {
     std::unique_ptr<DecodedSource>& decoded = FDecoded[entry.Object];
-    if (decoded == nullptr || decoded->BaseName != entry.BaseName) {
+    if (decoded == nullptr || decoded->Revision != entry.Revision) {
         StringView base = entry.BaseName;
         while (!base.empty() && base.front() <= u' ')
             base.remove_prefix(1);
@@ -147,7 +147,7 @@ TvlxComponent* TvlxPreviewPages::RebuildFromSource(const TvlxSourceEntry& entry,
         if (cls == nullptr) throw Exception(u"Cannot find class " + String(className));
         String attributes(space == StringView::npos ? StringView() : base.substr(space + 1));
         decoded.reset(
-            new DecodedSource{entry.BaseName, cls, AttributeProgram(std::move(attributes))});
+            new DecodedSource{entry.Revision, cls, AttributeProgram(std::move(attributes))});
     }
     // The steps of ReadComponentStr without references, the description decoded once.
     if (serializer.Owner() == nullptr) serializer.SetOwner(&parent);

@@ -267,6 +267,7 @@ bool TvlxHTMLTagsList::ExpandHTMLTags(String& line, TvlxHTMLTags& tags, bool all
 {
     FKeptTail.clear();
     FSeenNames = 0;
+    tags.reserve(tags.size() + line.size() + 1); // a record per character kept, or the blank
     size_t out = 0;
     for (size_t i = 0; i < line.size();) {
         size_t length = 0;
