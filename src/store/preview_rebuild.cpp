@@ -1,5 +1,6 @@
 // Reading an output page back from the store: source copies plus stored differences become real
 // objects again, kept in a small most-recently-used cache.
+#include "base/fast_cast.h"
 #include "base/number_text.h"
 #include "base/whole_number.h"
 #include "model/picture_view.h"
@@ -162,9 +163,7 @@ TvlxComponent* TvlxPreviewPages::RebuildFromSource(const TvlxSourceEntry& entry,
 
 void TvlxPreviewPages::RestorePicture(TvlxComponent& obj)
 {
-    // Most objects are no pictures: the class chain answers that without a dynamic_cast.
-    if (!obj.ClassType().InheritsFrom(TvlxPictureView::StaticClass())) return;
-    auto* view = dynamic_cast<TvlxPictureView*>(&obj);
+    auto* view = FastCast<TvlxPictureView>(&obj);
     if (view == nullptr || view->HasImage()) return;
     const int32_t index = view->ImageIndex();
     if (index < 0 || static_cast<size_t>(index) >= FPictureCache.size()) return;
