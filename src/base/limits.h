@@ -23,7 +23,7 @@ inline constexpr size_t RequestMaxLeadingBlanks = size_t(16) << 20;
 
 // Lines kept by the shaping cache (font, direction, text); it starts over when full, so memory
 // stays bounded however many distinct texts a report shapes.
-inline constexpr size_t ShapedLineCacheEntries = 65536;
+inline constexpr size_t ShapedLineCacheEntries = 8192;
 
 // Faces of a font collection the TrueType subsetter looks through for the wanted face; past it
 // the font is embedded whole.

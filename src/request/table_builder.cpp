@@ -142,7 +142,16 @@ void RowFiller::Fill(const JsonArray& data)
     const size_t fieldCount = FColumns.size();
     TField& id = *FFields.back();
     int32_t r = 0;
+    // Rows once stored are not read again: their request bytes are given back as the table
+    // grows, so a large request and its table are never both held whole.
+    constexpr ptrdiff_t ReleaseStep = ptrdiff_t(4) << 20;
+    const char* released = nullptr;
     for (const JsonValue& row : data) {
+        if (!released) released = row.Raw().data();
+        if (row.Raw().data() - released >= ReleaseStep) {
+            data.ReleaseBefore(row);
+            released = row.Raw().data();
+        }
         FTable.Append();
         if (!row.IsArray())
             throw Exception(Format(u"Element %d arraya \"data\" je %s, treba biti array",

@@ -173,6 +173,54 @@ TEST(ClientDataSet, TextKeepsEveryCodeUnitAndSortsByCodePoint)
     EXPECT_EQ(order, (std::vector<int32_t>{5, 3, 1, 4, 2, 0}));
 }
 
+// Sorted data repeats a group's key row after row: the column stores such a text once per run,
+// and every cell still reads, sorts and survives a cancelled or rewritten record as its own.
+TEST(ClientDataSet, RepeatedTextsAreStoredOnceAndReadBackAsTheirOwn)
+{
+    const String lone = String(u"x") + char16_t(0xDC00);
+    std::vector<String> texts(150, u"Ana"); // runs longer than the column's repeat bound
+    for (const String& t :
+         {String(), String(u"Ana"), String(u"Ana"), String(u"Bob"), lone, lone, String(u"Ana")})
+        texts.push_back(t);
+    TClientDataSet table;
+    TField& text = table.AddField(u"t", TFieldType::ftWideMemo);
+    TField& id = table.AddField(u"id", TFieldType::ftInteger);
+    table.CreateDataSet();
+    for (int32_t i = 0; i < static_cast<int32_t>(texts.size()); ++i) {
+        table.Append();
+        if (i == 151) text.SetText(u"Bob"); // rewritten before posting: the last write counts
+        text.SetText(texts[i]);
+        id.SetInteger(i);
+        table.Post();
+        if (i == 152) { // a cancelled repeat leaves the run as it was
+            table.Append();
+            text.SetText(u"Ana");
+            table.Cancel();
+        }
+    }
+    table.SetIndexFieldNames(u"t;id");
+    std::vector<int32_t> order;
+    for (table.First(); !table.Eof(); table.Next()) {
+        EXPECT_EQ(text.AsText(), texts[id.AsInteger()]) << id.AsInteger();
+        order.push_back(id.AsInteger());
+    }
+    ASSERT_EQ(order.size(), texts.size());
+    EXPECT_EQ(order.front(), 150); // the empty text sorts first
+    EXPECT_EQ(order.back(), 155);  // then "Ana" x 153, "Bob", and the surrogate texts last
+
+    TClientDataSet same;
+    TField& key = same.AddField(u"key", TFieldType::ftWideMemo);
+    same.CreateDataSet();
+    const String key100(100, u'k');
+    for (int i = 0; i < 10'000; ++i) {
+        same.Append();
+        key.SetText(key100);
+        same.Post();
+    }
+    same.ShrinkToFit();
+    EXPECT_LT(same.MemoryUsage(), size_t(100'000)); // a million bytes if stored every time
+}
+
 TEST(ClientDataSet, AColumnRefusesDataPastItsByteBound)
 {
     // One byte past the bound, from untouched mapped pages: the write is refused before any

@@ -392,4 +392,38 @@ TEST(TableBuilder, LinkedRequestTablesKeepRequestOrderAmongEqualKeys)
     EXPECT_EQ(orders.RecordCount(), 0);
 }
 
+// A request of many megabytes gives its rows' bytes back while the table is built: every value
+// is still stored right, a table after the large one reads whole, and a fault in the last row
+// is still reported with its own values.
+TEST(TableBuilder, LargeTableReleasesItsRequestBytesAsItIsBuilt)
+{
+    constexpr int Rows = 200'000; // some 12 MB of rows, so the request lives in mapped memory
+    auto bigTable = [&](const std::string& lastRow) {
+        std::string json = R"({"big":{"fields":[["n","number"],["s","string"]],"data":[)";
+        for (int i = 0; i < Rows; ++i)
+            json += "[" + std::to_string(i) + R"(,"row )" + std::to_string(i) +
+                    R"( of the big table"],)";
+        json += lastRow + R"(]},"after":{"fields":[["s","string"]],"data":[["still here"]]}})";
+        return json;
+    };
+
+    const auto tables = Build(bigTable(R"([-1,"the last"])"));
+    ASSERT_EQ(tables.size(), 2u);
+    TClientDataSet& big = *tables[0].Table;
+    EXPECT_EQ(big.RecordCount(), Rows + 1);
+    TField& n = big.FieldByName(u"n");
+    TField& s = big.FieldByName(u"s");
+    int row = 0;
+    for (big.First(); row < Rows; big.Next(), ++row) {
+        ASSERT_EQ(n.AsFloat(), row);
+        ASSERT_EQ(ToUtf8(s.AsText()), "row " + std::to_string(row) + " of the big table");
+    }
+    EXPECT_EQ(ToUtf8(s.AsText()), "the last");
+    EXPECT_EQ(ToUtf8(tables[1].Table->FieldByName(u"s").AsText()), "still here");
+
+    EXPECT_EQ(BuildError(bigTable(R"([-1,"the last",true])")),
+              "Greška pri stvaranju tablice big:\r\n"
+              "Element 200001 arraya \"data\" je array duljine 3, mora biti array duljine 2");
+}
+
 } // namespace vl

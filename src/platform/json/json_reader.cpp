@@ -546,6 +546,19 @@ const char* JsonDocument::KnownEnd(const char* begin) const
     return it != FLargeContainers.end() && it->Begin == begin ? it->End : nullptr;
 }
 
+void JsonDocument::Release(const char* begin, const char* end) const
+{
+    const char* base = FBytes.Data();
+    Expects(begin >= base && begin <= end && end <= base + FBytes.Size(),
+            "released bytes lie within the document");
+    FBytes.ReleaseRange(static_cast<size_t>(begin - base), static_cast<size_t>(end - base));
+}
+
+void JsonArray::ReleaseBefore(const JsonValue& element) const
+{
+    FDocument->Release(FBegin, element.Raw().data());
+}
+
 std::unique_ptr<JsonDocument> JsonDocument::Parse(ByteBuffer bytes, JsonSyntaxError* error)
 {
     JsonSyntaxError ignored;

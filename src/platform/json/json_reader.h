@@ -128,6 +128,10 @@ public:
     bool Empty() const;
     size_t Count() const; // walks the array
 
+    // Promises that the array's elements before `element` will not be read again, so the
+    // document may give their memory back (see JsonDocument::Release).
+    void ReleaseBefore(const JsonValue& element) const;
+
 private:
     const JsonDocument* FDocument;
     const char* FBegin; // just after '['
@@ -158,6 +162,13 @@ public:
     // validation remembered; nullptr otherwise (the caller then scans it).
     const char* KnownEnd(const char* begin) const;
 
+    // Gives the memory of the bytes in [begin, end) back where the document can (a large one
+    // lives in mapped memory). The caller promises that no view reads them again: they read
+    // as zero afterwards. Views elsewhere in the document are unaffected. This lets the
+    // reader of a large table release the rows it has consumed, so the request and its table
+    // are not both held whole.
+    void Release(const char* begin, const char* end) const;
+
 private:
     friend class JsonValue;
     friend class JsonArray;
@@ -171,7 +182,7 @@ private:
         const char* End;
     };
 
-    ByteBuffer FBytes;
+    mutable ByteBuffer FBytes; // mutable for Release alone, which no view can observe
     JsonValue FRoot;
     // Large containers sorted by start, so skipping over a table's rows never rescans them.
     std::vector<Span> FLargeContainers;

@@ -205,14 +205,19 @@ void TField::AddRow()
 {
     if (FRows % 64 == 0) {
         FNulls.push_back(0);
-        if (Width() == 0) FUtf16.push_back(0);
+        if (Width() == 0) {
+            FUtf16.push_back(0);
+            FRepeats.push_back(0);
+        }
     }
     const uint32_t record = FRows++;
     FNulls[record / 64] |= uint64_t(1) << (record % 64);
-    if (const size_t width = Width())
+    if (const size_t width = Width()) {
         FFixed.resize(FFixed.size() + width);
-    else
+    } else {
         FEnds.push_back(static_cast<uint32_t>(FHeap.size()));
+        SetBit(FRepeats, record, false);
+    }
 }
 
 void TField::DropLastRow()
@@ -231,6 +236,7 @@ void TField::ShrinkToFit()
 {
     FNulls.shrink_to_fit();
     FUtf16.shrink_to_fit();
+    FRepeats.shrink_to_fit();
     FFixed.shrink_to_fit();
     FHeap.shrink_to_fit();
     FEnds.shrink_to_fit();
@@ -238,22 +244,18 @@ void TField::ShrinkToFit()
 
 size_t TField::MemoryUsage() const
 {
-    return (FNulls.capacity() + FUtf16.capacity()) * sizeof(uint64_t) + FFixed.capacity() +
-           FHeap.capacity() + FEnds.capacity() * sizeof(uint32_t);
+    return (FNulls.capacity() + FUtf16.capacity() + FRepeats.capacity()) * sizeof(uint64_t) +
+           FFixed.capacity() + FHeap.capacity() + FEnds.capacity() * sizeof(uint32_t);
 }
 
 bool TField::NullAt(uint32_t record) const
 {
-    return (FNulls[record / 64] >> (record % 64)) & 1;
+    return Bit(FNulls, record);
 }
 
 void TField::SetNullAt(uint32_t record, bool null)
 {
-    const uint64_t bit = uint64_t(1) << (record % 64);
-    if (null)
-        FNulls[record / 64] |= bit;
-    else
-        FNulls[record / 64] &= ~bit;
+    SetBit(FNulls, record, null);
 }
 
 template <typename T>
@@ -274,9 +276,22 @@ void TField::SetFixed(T value)
 
 std::string_view TField::CellBytes(uint32_t record, bool& utf16) const
 {
-    const uint32_t begin = record == 0 ? 0 : FEnds[record - 1];
-    utf16 = (FUtf16[record / 64] >> (record % 64)) & 1;
-    return std::string_view(FHeap).substr(begin, FEnds[record] - begin);
+    // A repeated cell stored no bytes: its end is its run's, and the run's first cell (at most
+    // MaxRepeatRun back) knows where they begin.
+    uint32_t first = record;
+    while (first > 0 && Bit(FRepeats, first))
+        --first;
+    const uint32_t begin = first == 0 ? 0 : FEnds[first - 1];
+    utf16 = Bit(FUtf16, record);
+    return std::string_view(FHeap.data() + begin, FEnds[record] - begin);
+}
+
+uint32_t TField::RepeatRunBefore(uint32_t record) const
+{
+    uint32_t run = 0;
+    while (run < record && run < MaxRepeatRun && Bit(FRepeats, record - 1 - run))
+        ++run;
+    return run;
 }
 
 void TField::StoreCell(std::string_view bytes, bool utf16)
@@ -284,17 +299,24 @@ void TField::StoreCell(std::string_view bytes, bool utf16)
     const uint32_t record = WritableRecord();
     // The record being appended is the last one, so its bytes are the heap's tail.
     const uint32_t begin = record == 0 ? 0 : FEnds[record - 1];
-    if (bytes.size() > limits::TableColumnMaxBytes - begin)
-        throw ELimitExceeded(Format(u"Field '%s' would hold more than %d bytes of data",
-                                    {FName, static_cast<int64_t>(limits::TableColumnMaxBytes)}));
+    // Data sorted for a report repeats a group's key in every row: a text equal to the one
+    // before keeps no bytes of its own.
+    bool repeat = false;
+    if (record > 0 && !bytes.empty() && RepeatRunBefore(record) < MaxRepeatRun) {
+        bool previousUtf16 = false;
+        repeat = CellBytes(record - 1, previousUtf16) == bytes && previousUtf16 == utf16;
+    }
     FHeap.resize(begin);
-    FHeap.append(bytes);
+    if (!repeat) {
+        if (bytes.size() > limits::TableColumnMaxBytes - begin)
+            throw ELimitExceeded(
+                Format(u"Field '%s' would hold more than %d bytes of data",
+                       {FName, static_cast<int64_t>(limits::TableColumnMaxBytes)}));
+        FHeap.append(bytes.data(), bytes.size());
+    }
     FEnds[record] = static_cast<uint32_t>(FHeap.size());
-    const uint64_t bit = uint64_t(1) << (record % 64);
-    if (utf16)
-        FUtf16[record / 64] |= bit;
-    else
-        FUtf16[record / 64] &= ~bit;
+    SetBit(FRepeats, record, repeat);
+    SetBit(FUtf16, record, utf16);
     SetNullAt(record, false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/decimal.h"
 #include "base/format_settings.h"
+#include "base/pod_array.h"
 #include "base/stream.h"
 #include "base/string.h"
 
@@ -107,7 +108,10 @@ private:
     // their bytes back to back in one heap with the 32-bit end offset of each cell, so a column
     // holds at most limits::TableColumnMaxBytes. Text is kept as UTF-8, which is what the
     // request brought and mostly half of UTF-16; only text with an unpaired surrogate, which
-    // UTF-8 cannot carry, is kept as UTF-16 units (its bit set in FUtf16).
+    // UTF-8 cannot carry, is kept as UTF-16 units (its bit set in FUtf16). A text equal to the
+    // record before's is not stored again (its bit set in FRepeats; its end offset is the
+    // previous one); runs are cut at MaxRepeatRun so that reading a cell looks back a bounded
+    // way.
     void AddRow();
     void DropLastRow();
     void ShrinkToFit();
@@ -122,6 +126,17 @@ private:
     void SetFixed(T value);
     std::string_view CellBytes(uint32_t record, bool& utf16) const;
     void StoreCell(std::string_view bytes, bool utf16);
+    // How many records right before `record` repeat the cell before them (at most MaxRepeatRun).
+    uint32_t RepeatRunBefore(uint32_t record) const;
+    static bool Bit(const std::vector<uint64_t>& bits, uint32_t record)
+    {
+        return (bits[record / 64] >> (record % 64)) & 1;
+    }
+    static void SetBit(std::vector<uint64_t>& bits, uint32_t record, bool value)
+    {
+        const uint64_t bit = uint64_t(1) << (record % 64);
+        bits[record / 64] = value ? bits[record / 64] | bit : bits[record / 64] & ~bit;
+    }
     void StoreText(StringView text);
 
     uint32_t WritableRecord();       // the record being appended, or throws
@@ -147,11 +162,13 @@ private:
     int32_t FFieldNo;
 
     uint32_t FRows = 0;
-    std::vector<uint64_t> FNulls;      // bit per record, set = null
-    std::vector<uint64_t> FUtf16;      // bit per record, set = text kept as UTF-16
-    std::vector<unsigned char> FFixed; // Width() bytes per record
-    std::string FHeap;                 // text and blob bytes
-    std::vector<uint32_t> FEnds;       // end offset in FHeap per record
+    std::vector<uint64_t> FNulls;   // bit per record, set = null
+    std::vector<uint64_t> FUtf16;   // bit per record, set = text kept as UTF-16
+    std::vector<uint64_t> FRepeats; // bit per record, set = same text as the record before
+    static constexpr uint32_t MaxRepeatRun = 64;
+    PodArray<unsigned char> FFixed; // Width() bytes per record
+    PodArray<char> FHeap;           // text and blob bytes
+    PodArray<uint32_t> FEnds;       // end offset in FHeap per record
 };
 
 } // namespace vl
