@@ -92,6 +92,7 @@ struct Section
     int MinFracDigits = 0;
     bool Grouping = false;
     bool Scientific = false;
+    bool EmptyText = false; // the picture left the section out
 };
 
 Section ParseSection(StringView text)
@@ -266,23 +267,46 @@ bool RoundsToZero(const Section& s, double magnitude)
     return d.Digits.empty();
 }
 
+// A picture's sections, parsed once: a report formats every value of a column with one picture.
+// The reference stays valid until the next call.
+struct ParsedPicture
+{
+    String Picture;
+    std::vector<Section> Sections; // positive, then negative and zero when given (may be empty)
+};
+
+const ParsedPicture& Parse(StringView picture)
+{
+    constexpr size_t Kept = 16;
+    thread_local std::vector<ParsedPicture> parsed;
+    for (const ParsedPicture& p : parsed)
+        if (p.Picture == picture) return p;
+    if (parsed.size() == Kept) parsed.clear();
+    ParsedPicture p{String(picture), {}};
+    for (StringView section : SplitSections(picture)) {
+        p.Sections.push_back(ParseSection(section));
+        p.Sections.back().EmptyText = section.empty();
+    }
+    parsed.push_back(std::move(p));
+    return parsed.back();
+}
+
 } // namespace
 
 String FormatFloat(StringView picture, double value, const FormatSettings& settings)
 {
     if (picture.empty() || !std::isfinite(value)) return FloatToStr(value, settings);
-    const auto sections = SplitSections(picture);
-    const Section positive = ParseSection(sections[0]);
+    const std::vector<Section>& sections = Parse(picture).Sections;
+    const Section& positive = sections[0];
     const double magnitude = std::fabs(value);
 
     if (RoundsToZero(positive, magnitude)) {
-        if (sections.size() == 3 && !sections[2].empty())
-            return Render(ParseSection(sections[2]), 0, settings);
+        if (sections.size() == 3 && !sections[2].EmptyText) return Render(sections[2], 0, settings);
         return Render(positive, 0, settings);
     }
     if (value < 0) {
-        if (sections.size() >= 2 && !sections[1].empty())
-            return Render(ParseSection(sections[1]), magnitude, settings);
+        if (sections.size() >= 2 && !sections[1].EmptyText)
+            return Render(sections[1], magnitude, settings);
         return u"-" + Render(positive, magnitude, settings);
     }
     return Render(positive, magnitude, settings);

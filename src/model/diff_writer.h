@@ -13,6 +13,16 @@ namespace vl {
 class DiffWriter
 {
 public:
+    DiffWriter()
+        : FOut(FOwn)
+    {}
+    // Appends to `out` instead of a text of its own.
+    explicit DiffWriter(String& out)
+        : FOut(out)
+    {}
+    DiffWriter(const DiffWriter&) = delete;
+    DiffWriter& operator=(const DiffWriter&) = delete;
+
     // Two floats differ when they are further apart than the coordinate tolerance.
     void Float(StringView name, double value, double other);
     void Int(StringView name, int64_t value, int64_t other);
@@ -28,7 +38,8 @@ public:
 
 private:
     void Begin(StringView name);
-    String FOut;
+    String FOwn;
+    String& FOut;
 };
 
 } // namespace vl

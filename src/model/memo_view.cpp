@@ -399,7 +399,7 @@ String TvlxCustomMemoView::Diff(TvlxComponent& other)
     String out = TvlxView::Diff(other);
     auto* o = FastCast<TvlxCustomMemoView>(&other);
     if (o == nullptr) return out;
-    DiffWriter d;
+    DiffWriter d(out);
     d.Bool(u"AutoWidth", FAutoWidth, o->FAutoWidth);
     d.Float(u"CharSpacing", FCharSpacing, o->FCharSpacing);
     d.Float(u"GapX", FGapX, o->FGapX);
@@ -428,7 +428,6 @@ String TvlxCustomMemoView::Diff(TvlxComponent& other)
     // The next part of a split text starts where this one ended.
     FFirstParaBreak = FLastParaBreak;
     FLastParaBreak = false;
-    out += d.Out();
     return out;
 }
 

@@ -226,11 +226,10 @@ String TvlxPictureView::Diff(TvlxComponent& other)
         FPictureChanged = false;
     }
     String out = TvlxView::Diff(other);
-    DiffWriter d;
+    DiffWriter d(out);
     d.WriteInt(u"ImageIndex", FImageIndex);
     if (FTransparent) d.WriteInt(u"Transparent", 1);
     if (FTransparentColor != clWhite) d.WriteInt(u"TransparentColor", FTransparentColor);
-    out += d.Out();
     return out;
 }
 

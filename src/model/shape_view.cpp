@@ -79,9 +79,8 @@ String TvlxShapeView::Diff(TvlxComponent& other)
 {
     String out = TvlxView::Diff(other);
     if (auto* o = dynamic_cast<TvlxShapeView*>(&other)) {
-        DiffWriter d;
+        DiffWriter d(out);
         d.Int(u"Shape", int64_t(FShape), int64_t(o->FShape));
-        out += d.Out();
     }
     return out;
 }

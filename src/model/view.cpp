@@ -189,7 +189,7 @@ void TvlxView::DrawFrame(RasterSurface& canvas)
 
 void TvlxView::WriteViewDiff(String& out, TvlxView& other)
 {
-    DiffWriter d;
+    DiffWriter d(out);
     d.Int(u"BrushStyle", int64_t(FBrushStyle), int64_t(other.FBrushStyle));
     d.Int(u"Align", int64_t(FAlign), int64_t(other.FAlign));
     d.Int(u"Color", FColor, other.FColor);
@@ -207,27 +207,41 @@ void TvlxView::WriteViewDiff(String& out, TvlxView& other)
     bool colorChanged = f.Color() != o.Color();
     bool styleChanged = f.Style() != o.Style();
     bool widthChanged = std::fabs(f.Width() - o.Width()) > CoordinateTolerance;
-    static constexpr std::array<std::pair<TvlxFrameType, StringView>, 4> Lines{{
-        {TvlxFrameType::ftLeft, u"Frame.LeftLine"},
-        {TvlxFrameType::ftTop, u"Frame.TopLine"},
-        {TvlxFrameType::ftRight, u"Frame.RightLine"},
-        {TvlxFrameType::ftBottom, u"Frame.BottomLine"},
+    struct LineNames
+    {
+        TvlxFrameType Type;
+        StringView Color, Style, Width;
+    };
+    static constexpr std::array<LineNames, 4> Lines{{
+        {TvlxFrameType::ftLeft,
+         u"Frame.LeftLine.Color",
+         u"Frame.LeftLine.Style",
+         u"Frame.LeftLine.Width"},
+        {TvlxFrameType::ftTop,
+         u"Frame.TopLine.Color",
+         u"Frame.TopLine.Style",
+         u"Frame.TopLine.Width"},
+        {TvlxFrameType::ftRight,
+         u"Frame.RightLine.Color",
+         u"Frame.RightLine.Style",
+         u"Frame.RightLine.Width"},
+        {TvlxFrameType::ftBottom,
+         u"Frame.BottomLine.Color",
+         u"Frame.BottomLine.Style",
+         u"Frame.BottomLine.Width"},
     }};
-    for (const auto& [type, name] : Lines) {
-        const TvlxFrameLine& line = f.Line(type);
-        const TvlxFrameLine& oline = o.Line(type);
-        String prefix(name);
-        d.Int(prefix + u".Color", line.Color(), colorChanged ? f.Color() : oline.Color());
-        d.Int(prefix + u".Style",
-              int64_t(line.Style()),
-              int64_t(styleChanged ? f.Style() : oline.Style()));
-        d.Float(prefix + u".Width", line.Width(), widthChanged ? f.Width() : oline.Width());
+    for (const LineNames& names : Lines) {
+        const TvlxFrameLine& line = f.Line(names.Type);
+        const TvlxFrameLine& oline = o.Line(names.Type);
+        d.Int(names.Color, line.Color(), colorChanged ? f.Color() : oline.Color());
+        d.Int(
+            names.Style, int64_t(line.Style()), int64_t(styleChanged ? f.Style() : oline.Style()));
+        d.Float(names.Width, line.Width(), widthChanged ? f.Width() : oline.Width());
     }
     d.Int(u"Cursor", FCursor, other.FCursor);
     d.Bool(u"Printable", FPrintable, other.FPrintable);
     d.Text(u"TagStr", FTagStr, other.FTagStr);
     d.Text(u"URL", FURL, other.FURL);
-    out += d.Out();
 }
 
 String TvlxView::Diff(TvlxComponent& other)

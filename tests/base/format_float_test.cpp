@@ -45,11 +45,16 @@ TEST(FormatFloat, NumericPictures)
         {"0.000", 1e20, "100000000000000000000.000"},
         {"0.0", 0.04, "0.0"},
         {"0.0", 0.05, "0.1"},
+        {"0;,", -3, "3"}, // a negative section of no digit places is still a section
     };
     const auto settings = FormatSettings::English();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Picture) + " " + std::to_string(c.Value));
-        EXPECT_EQ(ToUtf8(FormatFloat(FromUtf8(c.Picture), c.Value, settings)), c.Expected);
+    // Parsed pictures are kept, a few at a time: the second round reads them back after the
+    // kept ones have been replaced many times over.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Picture) + " " + std::to_string(c.Value));
+            EXPECT_EQ(ToUtf8(FormatFloat(FromUtf8(c.Picture), c.Value, settings)), c.Expected);
+        }
     }
 }
 

@@ -27,7 +27,11 @@ void StringList::Assign(const Persistent& source)
 
 String StringList::Text() const
 {
+    size_t size = 0;
+    for (const String& line : FLines)
+        size += line.size() + 2;
     String text;
+    text.reserve(size);
     for (const String& line : FLines) {
         text += line;
         text += u"\r\n";
@@ -42,15 +46,24 @@ void StringList::SetText(StringView text)
 
 void StringList::SplitLines(StringView text, bool (*isBreak)(char16_t))
 {
-    FLines.clear();
+    // A memo's text is set again for every record: the lines already there keep their storage.
+    size_t count = 0;
+    auto put = [&](StringView line) {
+        if (count < FLines.size())
+            FLines[count].assign(line);
+        else
+            FLines.emplace_back(line);
+        ++count;
+    };
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (!isBreak(text[i])) continue;
-        FLines.emplace_back(text.substr(start, i - start));
+        put(text.substr(start, i - start));
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) FLines.emplace_back(text.substr(start));
+    if (start < text.size()) put(text.substr(start));
+    FLines.resize(count);
 }
 
 } // namespace vl
