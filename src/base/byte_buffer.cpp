@@ -59,6 +59,7 @@ void ByteBuffer::Reserve(size_t capacity)
     if (capacity <= FCapacity) return;
     if (capacity >= MappedFrom) capacity = RoundUp(capacity, HugePage);
     if (FData && FData.get_deleter().MappedBytes > 0) {
+        capacity = RoundUp(capacity, SystemPageSize());
         void* moved = ::mremap(FData.get(), FCapacity, capacity, MREMAP_MAYMOVE);
         if (moved == MAP_FAILED) throw std::bad_alloc();
         ::madvise(moved, capacity, MADV_HUGEPAGE);

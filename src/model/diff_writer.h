@@ -33,8 +33,7 @@ public:
     void WriteInt(StringView name, int64_t value);
     void WriteText(StringView name, StringView value); // escapes the value
 
-    String& Out() { return FOut; }
-    String Take() { return std::move(FOut); }
+    String Take() { return std::move(FOut); } // the writer's own text
 
 private:
     void Begin(StringView name);
