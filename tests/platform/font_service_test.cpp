@@ -167,15 +167,19 @@ TEST(Bidi, VisualRunsFollowTheBaseDirection)
     }
 }
 
+// Text is measured and written with each glyph's own advance: the document font records a
+// glyph's width once, so a kerned advance ("AV", "Ty") would narrow every later occurrence.
 TEST(TextShaper, LatinGlyphsAreTheNominalOnesWithTheirAdvances)
 {
     const FontFace& face = FindFontFace(u"Arial", 0);
-    auto glyphs = ShapeLine(face, 1000, u"Hello", false);
-    ASSERT_EQ(glyphs.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(glyphs[i].Glyph, face.GlyphIndex(u"Hello"[i])) << i;
-        EXPECT_EQ(glyphs[i].Cluster, i);
-        EXPECT_EQ(glyphs[i].Advance, face.CharAdvance(u"Hello"[i], 1000)) << i;
+    for (StringView text : {StringView(u"Hello"), StringView(u"AVATAR Tyr LT")}) {
+        auto glyphs = ShapeLine(face, 1000, text, false);
+        ASSERT_EQ(glyphs.size(), text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(glyphs[i].Glyph, face.GlyphIndex(text[i])) << i;
+            EXPECT_EQ(glyphs[i].Cluster, i);
+            EXPECT_EQ(glyphs[i].Advance, face.CharAdvance(text[i], 1000)) << ToUtf8(text) << i;
+        }
     }
 }
 

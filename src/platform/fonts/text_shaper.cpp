@@ -144,7 +144,12 @@ void ShapeSegment(StringView text,
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, segment.Script);
     hb_buffer_set_language(buffer, hb_language_get_default());
-    hb_shape(static_cast<hb_font_t*>(segment.Face->ShapingFont()), buffer, nullptr, 0);
+    // Kerning stays off: text is measured with each glyph's own advance, and a document font
+    // records one width per glyph, so a pair's kerned advance would narrow the glyph wherever
+    // else it appears. Joining, ligatures and mark positioning stay on.
+    static const hb_feature_t noKerning{
+        HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+    hb_shape(static_cast<hb_font_t*>(segment.Face->ShapingFont()), buffer, &noKerning, 1);
     // A buffer that could not grow (or was never made) holds nothing: the text would vanish.
     if (!hb_buffer_allocation_successful(buffer)) throw std::bad_alloc();
     unsigned count = 0;
