@@ -276,22 +276,19 @@ void TField::SetFixed(T value)
 
 std::string_view TField::CellBytes(uint32_t record, bool& utf16) const
 {
-    // A repeated cell stored no bytes: its end is its run's, and the run's first cell (at most
-    // MaxRepeatRun back) knows where they begin.
-    uint32_t first = record;
-    while (first > 0 && Bit(FRepeats, first))
-        --first;
+    // A repeated cell stored no bytes: its end is its run's, and the run's first cell knows
+    // where they begin.
+    const uint32_t first = RunStart(record);
     const uint32_t begin = first == 0 ? 0 : FEnds[first - 1];
     utf16 = Bit(FUtf16, record);
     return std::string_view(FHeap.data() + begin, FEnds[record] - begin);
 }
 
-uint32_t TField::RepeatRunBefore(uint32_t record) const
+uint32_t TField::RunStart(uint32_t record) const
 {
-    uint32_t run = 0;
-    while (run < record && run < MaxRepeatRun && Bit(FRepeats, record - 1 - run))
-        ++run;
-    return run;
+    while (record > 0 && Bit(FRepeats, record))
+        --record;
+    return record;
 }
 
 void TField::StoreCell(std::string_view bytes, bool utf16)
@@ -302,9 +299,11 @@ void TField::StoreCell(std::string_view bytes, bool utf16)
     // Data sorted for a report repeats a group's key in every row: a text equal to the one
     // before keeps no bytes of its own.
     bool repeat = false;
-    if (record > 0 && !bytes.empty() && RepeatRunBefore(record) < MaxRepeatRun) {
-        bool previousUtf16 = false;
-        repeat = CellBytes(record - 1, previousUtf16) == bytes && previousUtf16 == utf16;
+    if (record > 0 && !bytes.empty()) {
+        const uint32_t first = RunStart(record - 1);
+        const uint32_t runBegin = first == 0 ? 0 : FEnds[first - 1];
+        repeat = record - first <= MaxRepeatRun && Bit(FUtf16, record - 1) == utf16 &&
+                 std::string_view(FHeap.data() + runBegin, begin - runBegin) == bytes;
     }
     FHeap.resize(begin);
     if (!repeat) {

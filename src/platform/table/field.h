@@ -126,8 +126,9 @@ private:
     void SetFixed(T value);
     std::string_view CellBytes(uint32_t record, bool& utf16) const;
     void StoreCell(std::string_view bytes, bool utf16);
-    // How many records right before `record` repeat the cell before them (at most MaxRepeatRun).
-    uint32_t RepeatRunBefore(uint32_t record) const;
+    // The first record of the run of equal texts that `record` belongs to (at most
+    // MaxRepeatRun records back).
+    uint32_t RunStart(uint32_t record) const;
     static bool Bit(const std::vector<uint64_t>& bits, uint32_t record)
     {
         return (bits[record / 64] >> (record % 64)) & 1;
