@@ -209,18 +209,65 @@ TEST(TextShaper, MixedDirectionsKeepEveryCharacter)
     EXPECT_EQ(clusters, (std::vector<uint32_t>{0, 1, 2, 4, 3, 5, 6, 7}));
 }
 
+// Lines of plain Latin text skip HarfBuzz; the glyphs must be the ones it gives. A line that
+// starts and ends with a letter is one left-to-right run in a right-to-left paragraph too, where
+// it always takes the full path, so the two must agree on every glyph.
+TEST(TextShaper, PlainLatinLinesShapeAsTheFullPathDoes)
+{
+    String every;
+    for (char16_t c = 0x20; c <= 0x24F; ++c)
+        if (c <= 0x7E || c >= 0xA0) every += c;
+    const String reversed(every.rbegin(), every.rend());
+    const StringView texts[] = {every,
+                                reversed,
+                                u"office ffi",
+                                u"affluent fl Th",
+                                u"AVATAR Tyr LT ''",
+                                u"Vuković Ærøskøbing Œuvre",
+                                u"1/2 1,234.56 -7.00 (x) «y»",
+                                u""};
+    for (StringView family :
+         {u"Arial", u"Times New Roman", u"Courier New", u"DejaVu Sans", u"DejaVu Serif"}) {
+        for (uint8_t style : {uint8_t(0), uint8_t(fsBold | fsItalic)}) {
+            const FontFace& face = FindFontFace(family, style);
+            for (StringView middle : texts) {
+                const String text = u"x" + String(middle) + u"x";
+                const auto plain = ShapeLine(face, 1000, text, false);
+                const auto full = ShapeLine(face, 1000, text, true);
+                ASSERT_EQ(plain.size(), full.size()) << ToUtf8(family) << " " << ToUtf8(text);
+                for (size_t i = 0; i < plain.size(); ++i) {
+                    const std::string where =
+                        ToUtf8(family) + " " + ToUtf8(StringView(text).substr(i, 8));
+                    EXPECT_EQ(plain[i].Glyph, full[i].Glyph) << where;
+                    EXPECT_EQ(plain[i].Advance, full[i].Advance) << where;
+                    EXPECT_EQ(plain[i].XOffset, full[i].XOffset) << where;
+                    EXPECT_EQ(plain[i].YOffset, full[i].YOffset) << where;
+                    EXPECT_EQ(plain[i].Cluster, full[i].Cluster) << where;
+                    EXPECT_EQ(plain[i].Face, full[i].Face) << where;
+                }
+            }
+        }
+    }
+    // The plain path did the work: a plain line does not enter the cache of shaped lines.
+    const FontFace& arial = FindFontFace(u"Arial", 0);
+    const size_t cached = ShapedLineCacheSize();
+    ShapeLine(arial, 1000, u"A line never shaped before, 123", false);
+    EXPECT_EQ(ShapedLineCacheSize(), cached);
+}
+
 TEST(TextShaper, CacheStartsOverPastItsBound)
 {
+    // Lines with a combining mark take the full path and its cache.
     const FontFace& face = FindFontFace(u"Courier New", 0);
-    ShapeLine(face, 10, u"seed", false);
+    ShapeLine(face, 10, u"seed\u0301", false);
     size_t i = 0;
     while (ShapedLineCacheSize() < limits::ShapedLineCacheEntries)
-        ShapeLine(face, 10, u"t" + IntToStr(int64_t(i++)), false);
+        ShapeLine(face, 10, u"t\u0301" + IntToStr(int64_t(i++)), false);
     EXPECT_EQ(ShapedLineCacheSize(), limits::ShapedLineCacheEntries);
-    ShapeLine(face, 10, u"one past the bound", false);
+    ShapeLine(face, 10, u"one past the bound\u0301", false);
     EXPECT_EQ(ShapedLineCacheSize(), 1u);
     // A cached line is shaped the same way again.
-    EXPECT_EQ(ShapeLine(face, 10, u"one past the bound", false).size(), 18u);
+    EXPECT_EQ(ShapeLine(face, 10, u"one past the bound\u0301", false).size(), 19u);
 }
 
 } // namespace

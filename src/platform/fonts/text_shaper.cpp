@@ -5,6 +5,7 @@
 #include "base/limits.h"
 #include "platform/fonts/bidi.h"
 #include "platform/fonts/font_lookup.h"
+#include "platform/fonts/plain_glyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,75 @@ ShapeCache& Cache()
 {
     static ShapeCache cache;
     return cache;
+}
+
+// Kerning stays off: text is measured with each glyph's own advance, and a document font records
+// one width per glyph, so a pair's kerned advance would narrow the glyph wherever else it
+// appears. Joining, ligatures and mark positioning stay on.
+constexpr hb_tag_t KerningFeature = HB_TAG('k', 'e', 'r', 'n');
+
+// The features HarfBuzz applies to a left-to-right line of Latin or common characters (its
+// default shaper), less kerning; fractions only start at a fraction slash, which no plain line
+// holds. A HarfBuzz that applies more would show in the shaper's test, which compares the plain
+// path with the full one on the installed faces.
+constexpr hb_tag_t LeftToRightLatinFeatures[] = {HB_TAG('r', 'v', 'r', 'n'),
+                                                 HB_TAG('l', 't', 'r', 'a'),
+                                                 HB_TAG('l', 't', 'r', 'm'),
+                                                 HB_TAG('r', 'a', 'n', 'd'),
+                                                 HB_TAG('t', 'r', 'a', 'k'),
+                                                 HB_TAG('a', 'b', 'v', 'm'),
+                                                 HB_TAG('b', 'l', 'w', 'm'),
+                                                 HB_TAG('c', 'c', 'm', 'p'),
+                                                 HB_TAG('l', 'o', 'c', 'l'),
+                                                 HB_TAG('m', 'a', 'r', 'k'),
+                                                 HB_TAG('m', 'k', 'm', 'k'),
+                                                 HB_TAG('r', 'l', 'i', 'g'),
+                                                 HB_TAG('c', 'a', 'l', 't'),
+                                                 HB_TAG('c', 'l', 'i', 'g'),
+                                                 HB_TAG('c', 'u', 'r', 's'),
+                                                 HB_TAG('d', 'i', 's', 't'),
+                                                 HB_TAG('l', 'i', 'g', 'a'),
+                                                 HB_TAG('r', 'c', 'l', 't')};
+
+const PlainGlyphs& PlainGlyphsOf(const FontFace& face)
+{
+    static std::unordered_map<const FontFace*, std::unique_ptr<PlainGlyphs>> known;
+    static const FontFace* lastFace = nullptr;
+    static const PlainGlyphs* last = nullptr;
+    if (&face != lastFace) {
+        auto& plain = known[&face];
+        if (!plain) plain = std::make_unique<PlainGlyphs>(face, LeftToRightLatinFeatures);
+        lastFace = &face;
+        last = plain.get();
+    }
+    return *last;
+}
+
+// Characters that shape one to one onto their nominal glyphs when the face has no rule for
+// those glyphs: Basic Latin, Latin-1 and Latin Extended-A and -B, which hold no mark, no
+// character of right-to-left scripts, and, past the controls, only the soft hyphen among the
+// characters shaping hides.
+bool IsPlainCharacter(char16_t c)
+{
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0x24F && c != 0xAD);
+}
+
+// Shapes a left-to-right line of plain characters whose glyphs no rule of `face` applies to, as
+// HarfBuzz would (a glyph per character, nominal glyph and advance, no offsets), without running
+// it; false, with `out` left to the caller to clear, for any other line.
+bool ShapePlainLine(const FontFace& face, int emPx, StringView text, std::vector<ShapedGlyph>& out)
+{
+    const PlainGlyphs& plain = PlainGlyphsOf(face);
+    AdvanceTable& advances = face.Advances(emPx);
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (!IsPlainCharacter(c)) return false;
+        const uint32_t glyph = face.GlyphIndex(c);
+        if (!plain.Contains(glyph)) return false;
+        out.push_back({glyph, advances.Get(c), 0, 0, uint32_t(i), &face});
+    }
+    return true;
 }
 
 struct BufferDeleter
@@ -144,11 +214,8 @@ void ShapeSegment(StringView text,
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, segment.Script);
     hb_buffer_set_language(buffer, hb_language_get_default());
-    // Kerning stays off: text is measured with each glyph's own advance, and a document font
-    // records one width per glyph, so a pair's kerned advance would narrow the glyph wherever
-    // else it appears. Joining, ligatures and mark positioning stay on.
     static const hb_feature_t noKerning{
-        HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+        KerningFeature, 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
     hb_shape(static_cast<hb_font_t*>(segment.Face->ShapingFont()), buffer, &noKerning, 1);
     // A buffer that could not grow (or was never made) holds nothing: the text would vanish.
     if (!hb_buffer_allocation_successful(buffer)) throw std::bad_alloc();
@@ -187,6 +254,10 @@ std::vector<ShapedGlyph> ShapeUnits(const FontFace& face, StringView text, bool 
 std::vector<ShapedGlyph>
 ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft)
 {
+    std::vector<ShapedGlyph> result;
+    if (!rightToLeft && ShapePlainLine(face, emPx, text, result)) return result;
+    result.clear();
+
     ShapeCache& cache = Cache();
     CacheKey key{&face, rightToLeft, String(text)};
     auto it = cache.find(key);
@@ -195,7 +266,7 @@ ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft)
         auto shaped = ShapeUnits(face, text, rightToLeft);
         it = cache.emplace(std::move(key), std::move(shaped)).first;
     }
-    std::vector<ShapedGlyph> result = it->second;
+    result = it->second;
     for (ShapedGlyph& g : result) {
         g.Advance = g.Face->Scale(g.Advance, emPx);
         g.XOffset = g.Face->Scale(g.XOffset, emPx);

@@ -27,9 +27,11 @@ struct ShapedGlyph
 // `face` lacks are shaped in their fallback face (font_lookup.h); blanks, digits, punctuation and
 // marks stay in the face of the character before them when it has them, so a word in a fallback
 // script is one run. The glyph count may
-// differ from the character count (ligatures, marks). Shaped lines are cached per face,
-// direction and text in design units, so a text repeated in many cells is shaped once; the cache
-// holds at most limits::ShapedLineCacheEntries lines and starts over when full.
+// differ from the character count (ligatures, marks). A left-to-right line of Latin characters
+// whose glyphs no layout rule of the face applies to (plain_glyphs.h) is written straight from
+// the face's character map and advances, as shaping would write it. Other lines are cached per
+// face, direction and text in design units, so a text repeated in many cells is shaped once; the
+// cache holds at most limits::ShapedLineCacheEntries lines and starts over when full.
 std::vector<ShapedGlyph>
 ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft);
 
