@@ -57,7 +57,7 @@ bool TryAppendCoordFast(std::string& out, double value)
         magnitude /= 10;
     } while (magnitude != 0);
     if (negative) *--p = '-'; // a value that rounds to zero has no sign: cents is 0 then
-    out.append(p, end);
+    out.append(p, size_t(end - p)); // by length: the iterator form goes through replace()
     return true;
 }
 
@@ -86,7 +86,7 @@ void AppendInt(std::string& out, int64_t value)
 {
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+    out.append(text, size_t(result.ptr - text));
 }
 
 std::string IntText(int64_t value)
