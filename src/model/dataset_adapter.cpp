@@ -66,6 +66,19 @@ String DisplayTextOf(const TField& field)
     return {};
 }
 
+// What a field holds, for replacing its null value.
+TvlxFieldCategory CategoryOf(const TField& field)
+{
+    switch (field.DataType()) {
+    case TFieldType::ftWideString:
+        return TvlxFieldCategory::Text;
+    case TFieldType::ftBoolean:
+        return TvlxFieldCategory::Boolean;
+    default:
+        return TvlxFieldCategory::Numeric;
+    }
+}
+
 // Display width by field kind: a wide string's size, 20 for date-times, else 10.
 int32_t DisplayWidthOf(const TField& field)
 {
@@ -165,6 +178,13 @@ TvlxFieldCategory TvlxDataSet::FieldCategory(StringView /*name*/)
 Variant TvlxDataSet::FieldValue(StringView /*name*/)
 {
     return Variant::Null();
+}
+
+Variant TvlxDataSet::FieldValueAndCategory(StringView name, TvlxFieldCategory& category)
+{
+    Variant value = FieldValue(name);
+    category = FieldCategory(name);
+    return value;
 }
 
 int32_t TvlxDataSet::FieldsCount()
@@ -547,7 +567,11 @@ Variant TvlxDBDataset::FieldValue(StringView name)
         AddReportError(FieldNotFoundText(name));
         return Variant::Null();
     }
-    const TField& field = *entry->Field;
+    return ValueOf(*entry->Field);
+}
+
+Variant TvlxDBDataset::ValueOf(const TField& field) const
+{
     if (field.IsNull()) return Variant::Null();
     switch (field.DataType()) {
     case TFieldType::ftFMTBcd:
@@ -600,15 +624,19 @@ int32_t TvlxDBDataset::FieldDisplayWidth(StringView name)
 TvlxFieldCategory TvlxDBDataset::FieldCategory(StringView name)
 {
     const TField* field = TableField(name);
-    if (field == nullptr) return TvlxFieldCategory::Numeric;
-    switch (field->DataType()) {
-    case TFieldType::ftWideString:
-        return TvlxFieldCategory::Text;
-    case TFieldType::ftBoolean:
-        return TvlxFieldCategory::Boolean;
-    default:
-        return TvlxFieldCategory::Numeric;
-    }
+    return field != nullptr ? CategoryOf(*field) : TvlxFieldCategory::Numeric;
+}
+
+Variant TvlxDBDataset::FieldValueAndCategory(StringView name, TvlxFieldCategory& category)
+{
+    OpenTable();
+    const FieldEntry* entry = FindEntry(name);
+    // A name of the field list reads the field it is bound to, the one its alias names; any
+    // other name takes the reporting path of FieldValue.
+    if (entry == nullptr || entry->Field == nullptr)
+        return TvlxDataSet::FieldValueAndCategory(name, category);
+    category = CategoryOf(*entry->Field);
+    return ValueOf(*entry->Field);
 }
 
 bool TvlxDBDataset::IsBlobField(StringView name)

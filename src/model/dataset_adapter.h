@@ -92,6 +92,9 @@ public:
     virtual int32_t FieldDisplayWidth(StringView name);
     virtual TvlxFieldCategory FieldCategory(StringView name);
     virtual Variant FieldValue(StringView name);
+    // FieldValue and FieldCategory in one call: expressions read both for every field they
+    // name, and an adapter over a table then finds the field once.
+    virtual Variant FieldValueAndCategory(StringView name, TvlxFieldCategory& category);
     virtual int32_t FieldsCount();
     virtual bool IsBlobField(StringView name);
     // Copies a blob field into `target`: text lines, or bytes from the stream's start; the
@@ -261,6 +264,7 @@ public:
     String FieldDisplayText(StringView name) override;
     int32_t FieldDisplayWidth(StringView name) override;
     TvlxFieldCategory FieldCategory(StringView name) override;
+    Variant FieldValueAndCategory(StringView name, TvlxFieldCategory& category) override;
     bool IsBlobField(StringView name) override;
     void AssignBlobTo(StringView name, StringList& target) override;
     void AssignBlobTo(StringView name, MemoryStream& target) override;
@@ -271,6 +275,7 @@ public:
 private:
     TClientDataSet& OpenTable();               // Open when needed; the table, or throws
     TField* TableField(StringView name) const; // through ConvertAlias, without opening
+    Variant ValueOf(const TField& field) const;
     void Unhook();
     void TableOpened(TClientDataSet& table);
     void TableClosing(TClientDataSet& table);

@@ -144,8 +144,9 @@ bool TvlxReport::ReadField(StringView dataset,
     TvlxDataSet* d = GetDataset(dataset);
     if (d == nullptr) return false;
     if (d->ReportRef() == nullptr) d->SetReportRef(this);
-    value = d->FieldValue(field);
-    switch (d->FieldCategory(field)) {
+    TvlxFieldCategory category = TvlxFieldCategory::Numeric;
+    value = d->FieldValueAndCategory(field, category);
+    switch (category) {
     case TvlxFieldCategory::Text:
         typeDefault = Variant(String());
         break;

@@ -133,10 +133,16 @@ TEST(DatasetAdapter, CategoriesAndWidthsByFieldKind)
         {u"blob", TvlxFieldCategory::Numeric, 10},
         {u"missing", TvlxFieldCategory::Numeric, 10},
     };
+    t.First();
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.Field));
         EXPECT_EQ(t.FieldCategory(c.Field), c.Category);
         EXPECT_EQ(t.FieldDisplayWidth(c.Field), c.Width);
+        // Both at once, as expressions read them.
+        TvlxFieldCategory category = TvlxFieldCategory::Boolean;
+        const Variant value = t.FieldValueAndCategory(c.Field, category);
+        EXPECT_EQ(category, c.Category);
+        EXPECT_EQ(Text(value), Text(t.FieldValue(c.Field)));
     }
 }
 
@@ -530,6 +536,12 @@ TEST(DatasetAdapter, AliasesRenameAndHideFields)
     EXPECT_EQ(Text(customers.FieldValue(u"ime")), "Ana");
     EXPECT_EQ(customers.FieldCategory(u"Ime"), TvlxFieldCategory::Text);
     EXPECT_TRUE(customers.FieldValue(u"name").IsNull()); // the field's own name is hidden
+    TvlxFieldCategory category = TvlxFieldCategory::Numeric;
+    EXPECT_EQ(Text(customers.FieldValueAndCategory(u"IME", category)), "Ana");
+    EXPECT_EQ(category, TvlxFieldCategory::Text);
+    category = TvlxFieldCategory::Boolean;
+    EXPECT_TRUE(customers.FieldValueAndCategory(u"name", category).IsNull());
+    EXPECT_EQ(category, customers.FieldCategory(u"name"));
 }
 
 TEST(DatasetAdapter, NotConnectedAndForgottenTables)
