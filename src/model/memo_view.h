@@ -65,7 +65,7 @@ public:
     TvlxWideStrings& MutableMemo() { return FMemo; }
     void SetMemo(const TvlxWideStrings& value) { FMemo.Assign(value); }
     // The lines joined with CR LF after every line.
-    String Text() const { return FMemo.Text(); }
+    const String& Text() const { return FMemo.Text(); }
     void SetText(StringView text) { FMemo.SetText(text); }
     String XMLText() const override { return Text(); }
     void SetXMLText(StringView text) override { SetText(text); }

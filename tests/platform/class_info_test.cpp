@@ -4,7 +4,9 @@
 #include "platform/component/string_list.h"
 #include "support/expect_error.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace vl {
 namespace {
@@ -335,6 +337,32 @@ TEST(StringList, TextSplitsAtEveryBreakAndJoinsWithCrLf)
     StringList list;
     list.SetText(u"x\ny");
     EXPECT_EQ(list.Text(), u"x\r\ny\r\n");
+}
+
+// The joined text is kept between reads; every kind of change must show in the next read,
+// including a text set from the list's own text.
+TEST(StringList, TextFollowsEveryChange)
+{
+    StringList list;
+    list.SetText(u"x\ny");
+    EXPECT_EQ(list.Text(), u"x\r\ny\r\n");
+    StringList other;
+    other.SetText(u"o");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"x\r\ny\r\nz\r\n", [&] { list.Add(u"z"); }},
+        {"", [&] { list.Clear(); }},
+        {"p\r\nq\r\n",
+         [&] {
+             list.SetLines({u"p", u"q"});
+         }},
+        {"p\r\nq\r\n", [&] { list.SetText(list.Text()); }},
+        {"o\r\n", [&] { list.Assign(other); }},
+        {"o\r\no\r\n", [&] { list.SetText(list.Text() + list.Text()); }},
+    };
+    for (const auto& [expected, change] : changes) {
+        change();
+        EXPECT_EQ(ToUtf8(list.Text()), expected);
+    }
 }
 
 TEST(ClassRegistry, FindsByNameWithoutCase)

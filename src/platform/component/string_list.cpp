@@ -23,20 +23,25 @@ void StringList::Assign(const Persistent& source)
     const auto* list = dynamic_cast<const StringList*>(&source);
     if (list == nullptr) return Persistent::Assign(source);
     FLines = list->FLines;
+    FTextCurrent = false;
 }
 
-String StringList::Text() const
+const String& StringList::Text() const
 {
+    if (FTextCurrent) return FText;
     size_t size = 0;
     for (const String& line : FLines)
         size += line.size() + 2;
-    String text;
-    text.reserve(size);
+    // Assigned piece by piece into the kept storage: a text set again per record needs no
+    // new allocation once it has been as long.
+    FText.clear();
+    FText.reserve(size);
     for (const String& line : FLines) {
-        text += line;
-        text += u"\r\n";
+        FText += line;
+        FText += u"\r\n";
     }
-    return text;
+    FTextCurrent = true;
+    return FText;
 }
 
 void StringList::SetText(StringView text)
@@ -64,6 +69,7 @@ void StringList::SplitLines(StringView text, bool (*isBreak)(char16_t))
     }
     if (start < text.size()) put(text.substr(start));
     FLines.resize(count);
+    FTextCurrent = false;
 }
 
 } // namespace vl

@@ -19,12 +19,26 @@ public:
     bool Empty() const { return FLines.empty(); }
     const String& operator[](size_t index) const { return FLines[index]; }
     const std::vector<String>& Lines() const { return FLines; }
-    void Add(String line) { FLines.push_back(std::move(line)); }
-    void Clear() { FLines.clear(); }
-    void SetLines(std::vector<String> lines) { FLines = std::move(lines); }
+    void Add(String line)
+    {
+        FLines.push_back(std::move(line));
+        FTextCurrent = false;
+    }
+    void Clear()
+    {
+        FLines.clear();
+        FTextCurrent = false;
+    }
+    void SetLines(std::vector<String> lines)
+    {
+        FLines = std::move(lines);
+        FTextCurrent = false;
+    }
 
-    // The lines joined with CR LF after every line, the last one included.
-    String Text() const;
+    // The lines joined with CR LF after every line, the last one included. Joined once per
+    // change (a memo's text is read several times per record); the reference stays valid
+    // until the next call after a change.
+    const String& Text() const;
     // Splits at CR LF, CR and LF, each ending one line; a final line break adds no empty line.
     virtual void SetText(StringView text);
     bool operator==(const StringList& other) const { return FLines == other.FLines; }
@@ -35,6 +49,8 @@ protected:
 
 private:
     std::vector<String> FLines;
+    mutable String FText; // the joined lines, when FTextCurrent
+    mutable bool FTextCurrent = false;
 };
 
 // The wide string list of the class library; the serializer never writes it as an attribute
