@@ -267,6 +267,20 @@ bool TvlxHTMLTagsList::ExpandHTMLTags(String& line, TvlxHTMLTags& tags, bool all
 {
     FKeptTail.clear();
     FSeenNames = 0;
+    if (!allowTags && !line.empty()) {
+        // Without tags every character keeps the default formatting: one record per character,
+        // written in place.
+        TvlxHTMLTag tag;
+        tag.Size = FDefaultSize;
+        tag.Style = FDefaultStyle;
+        tag.Color = FDefaultColor;
+        const size_t first = tags.size();
+        tags.resize(first + line.size(), tag);
+        for (size_t i = 0; i < line.size(); ++i)
+            tags[first + i].Position = FPosition++;
+        FPrevious = tags.back();
+        return false;
+    }
     tags.reserve(tags.size() + line.size() + 1); // a record per character kept, or the blank
     size_t out = 0;
     for (size_t i = 0; i < line.size();) {

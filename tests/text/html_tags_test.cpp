@@ -115,11 +115,26 @@ TEST(HTMLTags, WithoutTagsEverythingIsPlainText)
 {
     Parsed p = Parse("<b>x</b>", false);
     EXPECT_EQ(ToUtf8(p.Text), "<b>x</b>");
+    ASSERT_EQ(p.Tags.size(), 8u);
     for (const TvlxHTMLTag& t : p.Tags) {
         EXPECT_TRUE(t.Default);
         EXPECT_EQ(t.Style, 0);
+        EXPECT_EQ(t.Size, 10);
+        EXPECT_FALSE(t.Small);
     }
     EXPECT_EQ(p.Tags[4].Position, 5);
+    // The next line's positions go on from this one's; an empty line becomes one blank.
+    TvlxHTMLTagsList parser;
+    parser.Reset(10, 0, 0);
+    TvlxHTMLTags tags;
+    String first = u"ab", second = u"c", empty;
+    EXPECT_FALSE(parser.ExpandHTMLTags(first, tags, false));
+    EXPECT_FALSE(parser.ExpandHTMLTags(second, tags, false));
+    EXPECT_TRUE(parser.ExpandHTMLTags(empty, tags, false));
+    EXPECT_EQ(ToUtf8(empty), " ");
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[2].Position, tags[0].Position + 2);
+    EXPECT_EQ(tags[3].Position, tags[0].Position + 3);
 }
 
 TEST(HTMLTags, ALineOfTagsOnlyBecomesOneBlank)
