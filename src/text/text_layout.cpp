@@ -113,12 +113,18 @@ void TvlxDrawText::SetDimensions(double scaleX,
     FScaledRect = scaledRect;
 }
 
-int TvlxDrawText::CharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next) const
+int TvlxDrawText::CharWidth600(const TvlxHTMLTag& tag,
+                               char16_t c,
+                               char16_t next,
+                               StyleTables& tables) const
 {
-    const FontFace& face = Face(tag.Style);
-    if (IsHighSurrogate(c) && IsLowSurrogate(next))
-        return face.CharAdvance(0x10000 + ((char32_t(c) - 0xD800) << 10) + (next - 0xDC00), FH600);
-    return face.Advances(FH600).Get(c);
+    if (IsHighSurrogate(c) && IsLowSurrogate(next)) {
+        return Face(tag.Style).CharAdvance(
+            0x10000 + ((char32_t(c) - 0xD800) << 10) + (next - 0xDC00), FH600);
+    }
+    AdvanceTable*& table = tables[tag.Style & 3];
+    if (table == nullptr) table = &Face(tag.Style).Advances(FH600);
+    return table->Get(c);
 }
 
 // Widths of the characters of one line at 600 dpi, character spacing included; characters of a
@@ -131,15 +137,17 @@ void TvlxDrawText::MeasureLine(const String& text,
     int spacing = RoundToInt<int>(FCharSpacing * K, OutOfRange::Saturate);
     widths.resize(text.size());
     const bool shaped = ShapedWidths(text, tags, widths);
+    StyleTables tables{};
     for (size_t i = 0; i < text.size(); ++i) {
         if (!shaped && i > 0 && IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1])) {
             widths[i] = spacing; // the pair's advance sits on its first unit
             continue;
         }
         const TvlxHTMLTag& tag = tags[i];
-        int width = (shaped ? widths[i]
-                            : CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0)) +
-                    spacing;
+        int width =
+            (shaped ? widths[i]
+                    : CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0, tables)) +
+            spacing;
         widths[i] = tag.Small ? RoundToInt<int>(width / 1.5, OutOfRange::Saturate) : width;
     }
 }
@@ -167,10 +175,11 @@ int TvlxDrawText::PlainWidth600(const LayoutLine& line) const
         return sum;
     }
     int width = 0;
+    StyleTables tables{};
     for (size_t i = 0; i < line.Text.size(); ++i) {
         if (i > 0 && IsLowSurrogate(line.Text[i]) && IsHighSurrogate(line.Text[i - 1])) continue;
         char16_t next = i + 1 < line.Text.size() ? line.Text[i + 1] : 0;
-        width += CharWidth600(line.Tags[i], line.Text[i], next);
+        width += CharWidth600(line.Tags[i], line.Text[i], next, tables);
     }
     return width;
 }
@@ -191,12 +200,18 @@ int TvlxDrawText::WrapWidth() const
 
 void TvlxDrawText::SetText(StringView text)
 {
+    // Kept for a few lines: a long text once laid out should not hold its storage for good.
+    constexpr size_t SpareLinesKept = 16;
+    while (!FLines.empty() && FSpareLines.size() < SpareLinesKept) {
+        FSpareLines.push_back(std::move(FLines.back()));
+        FLines.pop_back();
+    }
     FLines.clear();
     FPlainText.clear();
     FPlainText.reserve(text.size() + 8);
     FParser.Reset(FFontSize, FFont.Style, FFont.Color);
-    String line;
-    TvlxHTMLTags tags;
+    String& line = FSourceLine;
+    TvlxHTMLTags& tags = FSourceTags;
     ForEachSourceLine(text, [&](StringView source) {
         line.assign(source.empty() ? StringView(u" ") : source);
         FPlainText += line;
@@ -211,7 +226,14 @@ void TvlxDrawText::SetText(StringView text)
 void TvlxDrawText::AddLine(
     const String& plain, const TvlxHTMLTags& tags, size_t from, size_t to, bool hyphen)
 {
-    LayoutLine& line = FLines.emplace_back();
+    if (FSpareLines.empty()) {
+        FLines.emplace_back();
+    } else {
+        FLines.push_back(std::move(FSpareLines.back()));
+        FSpareLines.pop_back();
+        FLines.back().Flags = 0;
+    }
+    LayoutLine& line = FLines.back();
     line.Text.assign(plain, from, to - from);
     line.Tags.assign(tags.begin() + std::ptrdiff_t(from), tags.begin() + std::ptrdiff_t(to));
     if (hyphen) {

@@ -34,6 +34,7 @@
 
 namespace vl {
 
+class AdvanceTable;
 class FontFace;
 class RasterSurface;
 
@@ -135,7 +136,10 @@ public:
 
 private:
     const FontFace& Face(uint8_t style) const;
-    int CharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next) const;
+    // The advance table of each style slot, found on a line's first character of that style
+    // rather than for every character.
+    using StyleTables = std::array<AdvanceTable*, 4>;
+    int CharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next, StyleTables& tables) const;
     void MeasureLine(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
     bool ShapedWidths(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
     int PlainWidth600(const LayoutLine& line) const;
@@ -176,6 +180,11 @@ private:
     mutable std::vector<int> FWidths;        // scratch: widths of one source line, reused
     mutable std::vector<int> FShapedScratch; // scratch: shaped widths of one wrapped line
     std::vector<int> FRunning;               // scratch: running totals, reused
+    // A layout is set again for every view of every record: the lines of the previous text
+    // give their storage to the next text's lines, and one source line is split in place.
+    std::vector<LayoutLine> FSpareLines;
+    String FSourceLine;
+    TvlxHTMLTags FSourceTags;
 };
 
 // The process-wide lock around every layout: hold it from SetFont to the last query.
