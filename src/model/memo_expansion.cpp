@@ -198,9 +198,8 @@ void TvlxCustomMemoView::ResetSuppress()
 
 void TvlxCustomMemoView::ExtractMacros()
 {
-    if (!FAllowExpressions) return;
+    if (!FAllowExpressions || Text().find(u'[') == String::npos) return;
     String text = Text();
-    if (text.find(u'[') == String::npos) return;
     bool changed = ReplacePlaceholder(text, TotalPagesMacro, IntToStr(FTotalPages));
     if (ReplacePlaceholder(text, CopyNameMacro, CopyNameText())) changed = true;
     if (changed) SetText(text);

@@ -35,7 +35,7 @@ const ClassInfo& TvlxWideStrings::StaticClass()
 
 void TvlxWideStrings::SetText(StringView text)
 {
-    SplitLines(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\u2028'; });
+    SplitLines(text, true);
 }
 
 bool TvlxWideStrings::ReadCustomProp(StringView name, PropDataReader& reader, TvlxXMLSerializer&)
@@ -408,8 +408,8 @@ String TvlxCustomMemoView::Diff(TvlxComponent& other)
     d.Bool(u"Highlight.Active", FHighlight.Active(), o->FHighlight.Active());
     d.Float(u"LineSpacing", FLineSpacing, o->FLineSpacing);
     d.Bool(u"UseDefaultCharset", FUseDefaultCharset, o->FUseDefaultCharset);
-    String text = Text();
-    if (text.ends_with(u"\r\n")) text.resize(text.size() - 2);
+    StringView text = Text();
+    if (text.ends_with(u"\r\n")) text.remove_suffix(2);
     d.WriteText(u"u", text);
     d.Float(u"ParagraphGap", FParagraphGap, o->FParagraphGap);
     d.Int(u"Rotation", FRotation, o->FRotation);

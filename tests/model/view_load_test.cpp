@@ -208,5 +208,14 @@ TEST(ViewTemplates, AssignCopiesPropertiesAndTextButNoChildren)
     EXPECT_EQ(target->Name(), u"Target");
 }
 
+// A text view's lines also end at the line separator, which a plain string list keeps.
+TEST(ViewTemplates, MemoTextBreaksAtTheLineSeparatorToo)
+{
+    TvlxWideStrings memo;
+    memo.SetText(u"a\u2028b\r\nc\u000Bd");
+    EXPECT_EQ(memo.Lines(), (std::vector<String>{u"a", u"b", u"c\u000Bd"}));
+    EXPECT_EQ(memo.Text(), u"a\r\nb\r\nc\u000Bd\r\n");
+}
+
 } // namespace
 } // namespace vl

@@ -327,7 +327,8 @@ TEST(StringList, TextSplitsAtEveryBreakAndJoinsWithCrLf)
                           {u"a\r\n", {u"a"}},
                           {u"a\r\nb\rc\nd", {u"a", u"b", u"c", u"d"}},
                           {u"\n\n", {u"", u""}},
-                          {u"a\n\rb", {u"a", u"", u"b"}}};
+                          {u"a\n\rb", {u"a", u"", u"b"}},
+                          {u"a\u2028b\u000Bc", {u"a\u2028b\u000Bc"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.Text));
         StringList list;

@@ -46,11 +46,15 @@ const String& StringList::Text() const
 
 void StringList::SetText(StringView text)
 {
-    SplitLines(text, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+    SplitLines(text, false);
 }
 
-void StringList::SplitLines(StringView text, bool (*isBreak)(char16_t))
+void StringList::SplitLines(StringView text, bool atLineSeparator)
 {
+    // Every character is tested: one comparison for the usual ones (all above CR).
+    const auto isBreak = [atLineSeparator](char16_t c) {
+        return c <= u'\r' ? c == u'\r' || c == u'\n' : atLineSeparator && c == u'\u2028';
+    };
     // A memo's text is set again for every record: the lines already there keep their storage.
     size_t count = 0;
     auto put = [&](StringView line) {

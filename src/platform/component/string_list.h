@@ -44,8 +44,9 @@ public:
     bool operator==(const StringList& other) const { return FLines == other.FLines; }
 
 protected:
-    // Splits `text` into lines; `isBreak` tells the single-unit line breaks.
-    void SplitLines(StringView text, bool (*isBreak)(char16_t));
+    // Splits `text` into lines at CR LF, CR and LF, and also at U+2028 (the line separator)
+    // when `atLineSeparator`.
+    void SplitLines(StringView text, bool atLineSeparator);
 
 private:
     std::vector<String> FLines;
