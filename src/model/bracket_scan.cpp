@@ -19,12 +19,13 @@ bool FindBracketed(
         } else if (c == u'\'' && !inDouble) {
             inSingle = !inSingle;
         } else if (!inDouble && !inSingle) {
-            if (text.compare(i, open.size(), open) == 0) {
+            // The first unit is tested inline: the full comparison only where it matches.
+            if (c == open[0] && text.compare(i, open.size(), open) == 0) {
                 ++depth;
                 i += open.size();
                 continue;
             }
-            if (depth > 0 && text.compare(i, close.size(), close) == 0) {
+            if (depth > 0 && c == close[0] && text.compare(i, close.size(), close) == 0) {
                 --depth;
                 i += close.size();
                 if (depth == 0) {

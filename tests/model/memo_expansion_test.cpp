@@ -177,6 +177,8 @@ TEST_F(MemoTest, ExpandsBracketedExpressions)
         {u"no brackets ] here", u"[,]", "no brackets ] here"},
         {u"[<T.\"name\">]-[1 + 2]", u"[,]", "A-3"},
         {u"Sum: <%1 + 2%>!", u"<%,%>", "Sum: 3!"},
+        // A delimiter's first character alone opens and closes nothing.
+        {u"1 < 2 <%1 + 2%> % > 0", u"<%,%>", "1 < 2 3 % > 0"},
         // Quoted brackets and a bracketed field reference inside one expression.
         {u"[IIF(<T.\"flag\">, '[yes]', ']no[')]", u"[,]", "[yes]"},
         // Nested pairs belong to the outer one; a replacement is not scanned again.
