@@ -261,6 +261,8 @@ String Render(const Section& s, double magnitude, const FormatSettings& settings
 
 bool RoundsToZero(const Section& s, double magnitude)
 {
+    // Integer digits survive any rounding: most values need no conversion here.
+    if (magnitude >= 1) return false;
     Decimal d = ToDecimal(magnitude);
     if (s.Scientific) return d.Digits.empty();
     RoundTo(d, s.FracPlaces);
