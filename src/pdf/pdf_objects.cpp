@@ -56,8 +56,9 @@ bool TryAppendCoordFast(std::string& out, double value)
         *--p = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (negative) *--p = '-';       // a value that rounds to zero has no sign: cents is 0 then
-    out.append(p, size_t(end - p)); // by length: the iterator form goes through replace()
+    if (negative) *--p = '-'; // a value that rounds to zero has no sign: cents is 0 then
+    // By length: the iterator form of append goes through replace().
+    out.append(p, size_t(end - p));
     return true;
 }
 
