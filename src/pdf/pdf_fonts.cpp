@@ -28,10 +28,11 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 
 void AppendHex4(std::string& out, uint32_t value)
 {
-    out += HexDigits[(value >> 12) & 0xF];
-    out += HexDigits[(value >> 8) & 0xF];
-    out += HexDigits[(value >> 4) & 0xF];
-    out += HexDigits[value & 0xF];
+    const char digits[4] = {HexDigits[(value >> 12) & 0xF],
+                            HexDigits[(value >> 8) & 0xF],
+                            HexDigits[(value >> 4) & 0xF],
+                            HexDigits[value & 0xF]};
+    out.append(digits, sizeof digits);
 }
 
 uint8_t LookupStyle(const TvlxFont& font)
@@ -139,12 +140,12 @@ int TvlxPDFFont::AdvanceWidth(StringView text) const
 std::string TvlxPDFFont::RemapString(StringView text, bool rightToLeft)
 {
     const std::vector<ShapedGlyph> glyphs = ShapeLine(FFace, PdfFontEm, text, rightToLeft);
-    return RecordGlyphs(glyphs, text, ClusterStarts(glyphs));
+    return RecordGlyphs(glyphs, text, glyphs);
 }
 
 std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
                                       StringView text,
-                                      std::span<const uint32_t> starts)
+                                      std::span<const ShapedGlyph> lineGlyphs)
 {
     // A glyph stands for the characters of its cluster: from its cluster offset to the next
     // cluster offset of the line. Ligatures thus map to all their characters and a surrogate
@@ -152,6 +153,7 @@ std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
     // face's default character, so the text is not repeated.
     std::string out;
     out.reserve(glyphs.size() * 4);
+    std::vector<uint32_t> starts; // of the whole line, made when a first new glyph needs them
     uint32_t previousCluster = UINT32_MAX;
     for (const ShapedGlyph& g : glyphs) {
         // Codes are two bytes (Identity-H); TrueType faces have at most 65535 glyphs.
@@ -161,6 +163,7 @@ std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
         if (FGlyphIndex.try_emplace(glyph, FUsedAlphabet.size()).second) {
             FUsedAlphabet.push_back(glyph);
             FWidths.push_back(g.Advance);
+            if (starts.empty()) starts = ClusterStarts(lineGlyphs);
             const auto next = std::upper_bound(starts.begin(), starts.end(), g.Cluster);
             const size_t end = next == starts.end() ? text.size() : *next;
             // .notdef (glyph 0) is the box of every character the face lacks; mapping it to

@@ -64,11 +64,11 @@ public:
     // The advance width of one left-to-right line in thousandths of the font size.
     int AdvanceWidth(StringView text) const;
 
-    // Records `glyphs` (all of this font's face; part of the shaped `line`, whose sorted,
-    // distinct cluster offsets are `clusterStarts`) as RemapString does and returns their codes.
+    // Records `glyphs` (all of this font's face; part of `lineGlyphs`, the shaped `line`) as
+    // RemapString does and returns their codes.
     std::string RecordGlyphs(std::span<const ShapedGlyph> glyphs,
                              StringView line,
-                             std::span<const uint32_t> clusterStarts);
+                             std::span<const ShapedGlyph> lineGlyphs);
 
     const std::string& GetFontName() const { return FFontName; }
     const std::vector<uint16_t>& UsedAlphabet() const { return FUsedAlphabet; }

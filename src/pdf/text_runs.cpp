@@ -13,7 +13,6 @@ std::vector<PdfGlyphRun>
 RemapLineRuns(TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool rightToLeft)
 {
     const std::vector<ShapedGlyph> glyphs = ShapeLine(font.Face(), PdfFontEm, text, rightToLeft);
-    const std::vector<uint32_t> starts = ClusterStarts(glyphs);
     std::vector<PdfGlyphRun> runs;
     for (size_t start = 0; start < glyphs.size();) {
         size_t end = start + 1;
@@ -23,7 +22,7 @@ RemapLineRuns(TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool ri
         TvlxPDFFont& target =
             face == nullptr || face == &font.Face() ? font : writer.FindFaceFont(*face);
         std::span<const ShapedGlyph> part(glyphs.data() + start, end - start);
-        runs.push_back({&target, target.RecordGlyphs(part, text, starts)});
+        runs.push_back({&target, target.RecordGlyphs(part, text, glyphs)});
         start = end;
     }
     if (runs.empty()) runs.push_back({&font, {}});
