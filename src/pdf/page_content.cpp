@@ -1,8 +1,10 @@
 // Page content operators: coordinates, colours, dashes, paths, text lines and image placement.
 #include "pdf/page_content.h"
 
+#include "base/exception.h"
 #include "pdf/pdf_objects.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace vl {
@@ -79,8 +81,27 @@ void PdfPageContent::Raw(std::string_view text)
 
 void PdfPageContent::Num(double value)
 {
-    AppendCoord(FBuffer, value);
-    FBuffer += ' ';
+    char text[CoordMaxChars + 1];
+    size_t length = WriteCoord(text, value);
+    text[length++] = ' ';
+    FBuffer.append(text, length);
+}
+
+void PdfPageContent::PointOperator(double xPt, double yPt, std::string_view op)
+{
+    // A page holds several such lines per view: each is formatted whole and appended once.
+    constexpr size_t MaxOperator = 8;
+    Expects(op.size() <= MaxOperator, "an operator of a few letters");
+    char text[2 * (CoordMaxChars + 1) + MaxOperator + 2];
+    size_t length = WriteCoord(text, xPt);
+    text[length++] = ' ';
+    length += WriteCoord(text + length, yPt);
+    text[length++] = ' ';
+    std::memcpy(text + length, op.data(), op.size());
+    length += op.size();
+    text[length++] = '\r';
+    text[length++] = '\n';
+    FBuffer.append(text, length);
 }
 
 const std::string& PdfPageContent::Operands(TColor color)
@@ -117,16 +138,12 @@ void PdfPageContent::Dash(int style, double widthPx)
 
 void PdfPageContent::MoveTo(double xPt, double yPt)
 {
-    Num(xPt);
-    Num(yPt);
-    Line("m");
+    PointOperator(xPt, yPt, "m");
 }
 
 void PdfPageContent::LineTo(double xPt, double yPt)
 {
-    Num(xPt);
-    Num(yPt);
-    Line("l");
+    PointOperator(xPt, yPt, "l");
 }
 
 void PdfPageContent::Rectangle(double xPt, double yPt, double wPt, double hPt)
@@ -153,9 +170,7 @@ void PdfPageContent::TextLine(double xPt,
         Num(yPt);
         Line("Tm");
     } else {
-        Num(xPt);
-        Num(yPt);
-        Line("Td");
+        PointOperator(xPt, yPt, "Td");
     }
     if (simulateBold) {
         Raw("2 Tr ");

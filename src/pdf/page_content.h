@@ -74,6 +74,8 @@ public:
 
 private:
     const std::string& Operands(TColor color);
+    // "{x} {y} {op}" and the line end; `op` is an operator of a few letters.
+    void PointOperator(double xPt, double yPt, std::string_view op);
 
     std::string FBuffer;
     double FHeight = 0;     // page height, points

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace vl {
 
@@ -33,14 +34,15 @@ void AppendTwoDigits(std::string& out, int value)
 // Page content writes tens of numbers per text line. Scaling by 100 and rounding to an integer
 // gives the same digits as the exactly rounded conversion whenever the scaled value lies clearly
 // off a half (its rounding error is far below the margin); the rest take the exact path.
-bool TryAppendCoordFast(std::string& out, double value)
+// Returns the length written at `out`, 0 for a value left to the exact path.
+size_t WriteCoordFast(char* out, double value)
 {
     constexpr double Limit = 1e9; // keeps the scaled value's error below 1e-5
     constexpr double HalfMargin = 1e-3;
-    if (!(std::fabs(value) < Limit)) return false;
+    if (!(std::fabs(value) < Limit)) return 0;
     const double scaled = value * 100;
     const double floor = std::floor(scaled);
-    if (std::fabs(scaled - floor - 0.5) < HalfMargin) return false;
+    if (std::fabs(scaled - floor - 0.5) < HalfMargin) return 0;
     auto cents = static_cast<int64_t>(scaled - floor > 0.5 ? floor + 1 : floor);
     char text[24];
     char* end = text + sizeof text;
@@ -57,23 +59,29 @@ bool TryAppendCoordFast(std::string& out, double value)
         magnitude /= 10;
     } while (magnitude != 0);
     if (negative) *--p = '-'; // a value that rounds to zero has no sign: cents is 0 then
-    // By length: the iterator form of append goes through replace().
-    out.append(p, size_t(end - p));
-    return true;
+    const size_t length = size_t(end - p);
+    std::memcpy(out, p, length);
+    return length;
 }
 
 } // namespace
 
-void AppendCoord(std::string& out, double value)
+size_t WriteCoord(char* out, double value)
 {
-    char text[48];
     // Beyond this magnitude a coordinate is meaningless to any reader; it also bounds the text.
     if (!std::isfinite(value) || std::fabs(value) > 1e15) value = 0;
-    if (TryAppendCoordFast(out, value)) return;
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    std::string_view written(text, size_t(result.ptr - text));
-    if (written == "-0.00") written = "0.00";
-    out += written;
+    if (const size_t length = WriteCoordFast(out, value)) return length;
+    const auto result = std::to_chars(out, out + CoordMaxChars, value, std::chars_format::fixed, 2);
+    const std::string_view written(out, size_t(result.ptr - out));
+    if (written != "-0.00") return written.size();
+    std::memcpy(out, "0.00", 4);
+    return 4;
+}
+
+void AppendCoord(std::string& out, double value)
+{
+    char text[CoordMaxChars];
+    out.append(text, WriteCoord(text, value));
 }
 
 std::string FormatCoord(double value)

@@ -30,6 +30,10 @@ inline constexpr uint64_t PdfMaxOffset = 9'999'999'999;
 // to zero is written "0.00", never "-0.00"; infinities and NaN are written "0.00".
 std::string FormatCoord(double value);
 void AppendCoord(std::string& out, double value);
+// Writes what FormatCoord gives at `out`, which has room for CoordMaxChars, and returns its
+// length (values beyond 1e15 print as 0, so the text stays short).
+constexpr size_t CoordMaxChars = 32;
+size_t WriteCoord(char* out, double value);
 
 // Decimal integer text.
 std::string IntText(int64_t value);
