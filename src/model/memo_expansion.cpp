@@ -150,7 +150,7 @@ String TvlxCustomMemoView::DataFieldText()
     return dataSet.FieldDisplayText(field);
 }
 
-String TvlxCustomMemoView::ExpandExpressions(const String& text)
+String TvlxCustomMemoView::ExpandExpressions(String text)
 {
     size_t comma = FExpressionDelimiters.find(u',');
     StringView delimiters = FExpressionDelimiters;

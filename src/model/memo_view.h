@@ -212,8 +212,9 @@ private:
     // The text of a data-bound view: a blob field's content, or the field's value formatted
     // (sets Value).
     String DataFieldText();
-    // `text` with each bracketed expression replaced by its formatted value (sets Value).
-    String ExpandExpressions(const String& text);
+    // `text` with each bracketed expression replaced by its formatted value (sets Value). The
+    // text is taken by value: an expression may run a script that sets this memo's text again.
+    String ExpandExpressions(String text);
     String ExpandExpression(StringView text);
     String CopyNameText() const;
 

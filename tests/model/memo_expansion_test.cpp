@@ -211,6 +211,22 @@ TEST_F(MemoTest, ErrorsNameTheMemoAndEndThePrint)
     EXPECT_EQ(Utf8(memo.Text()), "[1 +]\r\n");
 }
 
+// An expression may call a script that sets the memo's own text and reads it back; the
+// expansion goes on over the text it started with.
+TEST_F(MemoTest, AScriptSettingTheMemosTextLeavesTheExpansionWhole)
+{
+    TvlxMemoView& memo = AddMemo(u"Memo1", u"[Grow] and [1 + 2]");
+    Report.ScriptText().SetText(
+        u"function Grow: String;\r\n"
+        u"begin\r\n"
+        u"  Memo1.Text := 'a text far longer than the one the memo had';\r\n"
+        u"  Result := Trim(Memo1.Text);\r\n"
+        u"end;\r\n"
+        u"begin end.");
+    ASSERT_TRUE(Report.PrepareScript());
+    EXPECT_EQ(Print(memo), "a text far longer than the one the memo had and 3");
+}
+
 TEST_F(MemoTest, SuppressesRepeatedTextsAndSetsValue)
 {
     TvlxMemoView& memo = AddMemo(u"Name", u"[<T.\"name\">]");
