@@ -70,7 +70,8 @@ public:
     void Image(int index, double xPt, double yPt, double wPt, double hPt);
 
     const std::string& Bytes() const { return FBuffer; }
-    std::string TakeBytes() { return std::move(FBuffer); }
+    // The buffer itself, for a writer that takes the bytes and leaves storage to reuse.
+    std::string& Buffer() { return FBuffer; }
 
 private:
     const std::string& Operands(TColor color);

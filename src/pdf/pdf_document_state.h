@@ -8,6 +8,7 @@
 #include "pdf/page_content.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_objects.h"
+#include "pdf/pdf_streams.h"
 #include "pdf/security.h"
 
 #include <array>
@@ -50,6 +51,9 @@ struct PdfDocumentState
     std::vector<TvlxPDFAnnot> Annots;
     std::vector<PdfXObject> XObjects;
     uint64_t PicTotalSize = 0; // image bytes written
+    // The last page's content, compressed while the next is drawn (held apart: its thread
+    // stays where it is when the state is replaced).
+    std::unique_ptr<PdfPageStreams> PageStreams = std::make_unique<PdfPageStreams>();
 
     // The page under construction
     bool InPage = false;

@@ -346,12 +346,8 @@ void TvlxPDFExport::EndPage()
     if (!FDoc.InPage) return;
     FDoc.InPage = false;
     const uint32_t content = FDoc.Pdf->ReserveObject();
-    WritePdfStream(*FDoc.Pdf,
-                   content,
-                   FDoc.Content.TakeBytes(),
-                   PdfStreamKind::Content,
-                   FCompressed,
-                   FDoc.Security.get());
+    FDoc.PageStreams->Add(
+        *FDoc.Pdf, content, FDoc.Content.Buffer(), FCompressed, FDoc.Security.get());
 
     for (const auto& font : FDoc.Fonts) {
         if (font->Saved) continue;
@@ -414,6 +410,7 @@ void TvlxPDFExport::Finish()
 {
     if (FDoc.Pdf == nullptr) return;
     EndPage();
+    FDoc.PageStreams->Flush(*FDoc.Pdf, FDoc.Security.get());
     for (const auto& font : FDoc.Fonts)
         font->WriteObjects(*FDoc.Pdf, FEmbeddedFonts, FCompressed, FDoc.Security.get());
 

@@ -4,7 +4,6 @@
 
 #include "base/whole_number.h"
 #include "pdf/ttf_subset.h"
-#include "platform/compression/zlib_stream.h"
 #include "platform/fonts/font_lookup.h"
 #include "platform/fonts/text_shaper.h"
 
@@ -313,49 +312,6 @@ void TvlxPDFFont::WriteObjects(PdfObjectWriter& pdf,
     pdf.EmitLine("/DescendantFonts [" + ObjectRef(cidFont) + "]");
     pdf.EmitLine("/ToUnicode " + ObjectRef(toUnicode));
     pdf.EmitLine(">>");
-    pdf.EmitLine("endobj");
-}
-
-void WritePdfStream(PdfObjectWriter& pdf,
-                    uint32_t number,
-                    std::string data,
-                    PdfStreamKind kind,
-                    bool compress,
-                    const PdfSecurity* security)
-{
-    const std::string plainLength = IntText(int64_t(data.size()));
-    if (compress) data = DeflateZlib(data, 1);
-    if (security) security->Crypt(number, data);
-    const std::string length = IntText(int64_t(data.size()));
-
-    pdf.BeginObject(number);
-    if (kind == PdfStreamKind::Content) {
-        pdf.EmitRaw("<< ");
-        if (compress)
-            pdf.EmitLine("/Filter /FlateDecode /Length " + length + " /Length1 " + plainLength +
-                         " >>");
-        else
-            pdf.EmitLine("/Length " + length + " >>");
-    } else if (compress) {
-        pdf.EmitLine("<< /Length " + length + "  /Filter /FlateDecode /Length1 " + plainLength +
-                     " >>");
-    } else {
-        pdf.EmitLine("<< /Length " + length + " /Length1 " + plainLength + " >>");
-    }
-    pdf.EmitLine("stream");
-    pdf.EmitRaw(data);
-    switch (kind) {
-    case PdfStreamKind::Content:
-        // Uncompressed content already ends with its last operator's line end.
-        if (compress) pdf.EmitLine("");
-        break;
-    case PdfStreamKind::FontFile:
-        pdf.EmitLine("");
-        break;
-    case PdfStreamKind::TextMapping:
-        break;
-    }
-    pdf.EmitLine("endstream");
     pdf.EmitLine("endobj");
 }
 

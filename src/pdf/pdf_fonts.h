@@ -12,6 +12,7 @@
 #include "base/string.h"
 #include "model/font.h"
 #include "pdf/pdf_objects.h"
+#include "pdf/pdf_streams.h"
 #include "pdf/security.h"
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/text_shaper.h"
@@ -102,24 +103,5 @@ private:
 
 // The distinct cluster offsets of a shaped line, ascending: where each glyph's characters end.
 std::vector<uint32_t> ClusterStarts(std::span<const ShapedGlyph> glyphs);
-
-// The three kinds of stream the writer produces; they differ in the dictionary's form and in the
-// line end after the data.
-enum class PdfStreamKind
-{
-    Content,     // "<< /Filter /FlateDecode /Length {L} /Length1 {U} >>", line end after the data
-    FontFile,    // "<< /Length {L}  /Filter /FlateDecode /Length1 {U} >>", empty line after
-    TextMapping, // as FontFile, nothing after the data
-};
-
-// Writes stream object `number` whose dictionary is only its lengths and filter: the data is
-// compressed (zlib, level 1) when `compress` is set, then encrypted with the object's key when
-// `security` is given. "/Length" is the stored byte count, "/Length1" the uncompressed one.
-void WritePdfStream(PdfObjectWriter& pdf,
-                    uint32_t number,
-                    std::string data,
-                    PdfStreamKind kind,
-                    bool compress,
-                    const PdfSecurity* security);
 
 } // namespace vl

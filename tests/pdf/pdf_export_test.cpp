@@ -1,6 +1,7 @@
 #include "model/report_page.h"
 #include "pdf/pdf_document_fixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace vl {
@@ -205,6 +206,40 @@ TEST_F(PdfDocumentTest, ContentStreamsCarryBothLengths)
         ExpectValid();
         EXPECT_NE(pdf.find(c.Dictionary), std::string::npos);
         EXPECT_EQ(pdf.find("/Length1 17") != std::string::npos, c.Compressed);
+    }
+}
+
+// A page's content is written after the next page has begun (its images come first), so each
+// page must still get its own content, compressed or not, encrypted or not.
+TEST_F(PdfDocumentTest, EveryPageKeepsItsOwnContent)
+{
+    const struct
+    {
+        bool Compressed;
+        const char* Password;
+    } cases[] = {{true, ""}, {false, ""}, {true, "pw"}, {false, "pw"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Compressed ? "compressed" : "plain") + " password " +
+                     c.Password);
+        Out = MemoryStream();
+        Export.SetCompressed(c.Compressed);
+        Export.SetUserPassword(String(c.Password, c.Password + std::strlen(c.Password)));
+        Start();
+        for (const char16_t* words : {u"First page", u"Second page", u"Third page"}) {
+            Export.BeginPage(test::A4Page);
+            Export.Content().Image(Export.AddImage(test::SolidJpeg(4, 4, 9), 4, 4), 0, 0, 3, 3);
+            Text(MakeFont(u"Arial", 10), words, 10, 10);
+            Export.EndPage();
+        }
+        const std::string pdf = Written("pages.pdf");
+        ExpectXrefPointsAtObjects(pdf);
+        const std::string password = *c.Password ? std::string(" --password=") + c.Password : "";
+        ExpectValid(password);
+        const std::string text =
+            test::RunTool(std::string("pdftotext") + (*c.Password ? " -upw pw" : "") + " '" + Path +
+                          "' -")
+                .Output;
+        EXPECT_EQ(text, "First page\n\n\fSecond page\n\n\fThird page\n\n\f");
     }
 }
 

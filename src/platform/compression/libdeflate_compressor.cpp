@@ -32,14 +32,20 @@ libdeflate_compressor& CompressorFor(int level)
 
 std::string DeflateZlib(std::string_view data, int level)
 {
+    std::string out;
+    DeflateZlibInto(data, level, out);
+    return out;
+}
+
+void DeflateZlibInto(std::string_view data, int level, std::string& out)
+{
     Expects(level >= 0 && level <= 9, "deflate level 0..9");
     libdeflate_compressor& compressor = CompressorFor(level);
-    std::string out(libdeflate_zlib_compress_bound(&compressor, data.size()), '\0');
+    out.resize(libdeflate_zlib_compress_bound(&compressor, data.size()));
     const size_t written =
         libdeflate_zlib_compress(&compressor, data.data(), data.size(), out.data(), out.size());
     Expects(written > 0, "the bound holds the compressed data");
     out.resize(written);
-    return out;
 }
 
 } // namespace vl

@@ -30,5 +30,7 @@ std::string InflateZlib(std::string_view compressed, size_t maxBytes);
 
 // Deflates `data` into the zlib format (RFC 1950) at `level` 0 (store) to 9 (smallest).
 std::string DeflateZlib(std::string_view data, int level);
+// The same into `out`, whose storage is reused: no allocation once it has grown to the size.
+void DeflateZlibInto(std::string_view data, int level, std::string& out);
 
 } // namespace vl
