@@ -47,24 +47,21 @@ void BackgroundJob::Loop()
     std::unique_lock lock(FMutex);
     for (;;) {
         FChanged.wait(lock, [this] { return FRunning || FStopping; });
-        if (FRunning) {
-            std::function<void()> job = std::move(FJob);
-            FJob = nullptr;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                job();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            job = nullptr; // what the job holds is freed on this thread, before it is reported done
-            lock.lock();
-            FError = error;
-            FRunning = false;
-            FChanged.notify_all();
-        } else {
-            return;
+        if (!FRunning) return; // stopping, and no job waits
+        std::function<void()> job = std::move(FJob);
+        FJob = nullptr;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            job();
+        } catch (...) {
+            error = std::current_exception();
         }
+        job = nullptr; // what the job holds is freed on this thread, before it is reported done
+        lock.lock();
+        FError = error;
+        FRunning = false;
+        FChanged.notify_all();
     }
 }
 
