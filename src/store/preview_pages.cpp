@@ -316,6 +316,10 @@ void TvlxPreviewPages::AddObjectTo(TvlxXMLItem& parent,
     FXMLSize += static_cast<int64_t>(name.size() + attributes.size()) + ElementOverhead;
     TvlxXMLItem& item = parent.Add(name);
     item.SetText(std::move(attributes));
+    // The first pass of two only finds where pages break: its pages are dropped before the final
+    // pass, and what the engine asks of them meanwhile (free space, bands present, cut and paste)
+    // concerns bands alone, so the objects inside them are not stored.
+    if (!finalPass && !complete) return;
     for (const auto& child : obj.Objects())
         AddObjectTo(item, *child, complete, finalPass);
 }

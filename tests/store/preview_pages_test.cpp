@@ -466,6 +466,34 @@ TEST(PreviewPages, SecondPassReplacesPagesAndKeepsFirstPassNumbers)
     EXPECT_EQ(Tops(*f.Store->Page(0)), (std::vector<double>{44, 64}));
 }
 
+// A first pass of two only finds the page breaks: it stores bands without their views. The
+// final pass, and the only pass of a single-pass run, store the views.
+TEST(PreviewPages, OnlyTheFinalPassStoresTheViewsInsideBands)
+{
+    const struct
+    {
+        bool Double;
+        bool Final;
+        size_t Views;
+    } cases[] = {{true, false, 0}, {true, true, 1}, {false, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Double) + std::to_string(c.Final));
+        PreviewFixture f;
+        f.AddMemo(u"Memo1", 10, 100)->SetText(u"text");
+        f.Host.Double = c.Double;
+        f.Host.Final = c.Final;
+        f.Store->AddSourcePage(*f.Page);
+        f.Store->BeginPass();
+        f.Store->AddPage(*f.Page);
+        f.StoreRows({40, 60});
+        const TvlxXMLItem& page = f.Store->PagesItem()[0];
+        ASSERT_EQ(page.Count(), 2);
+        EXPECT_EQ(ToUtf8(page[1].Attribute(u"t")), "60");
+        EXPECT_EQ(size_t(page[1].Count()), c.Views);
+        EXPECT_DOUBLE_EQ(f.Store->GetLastY(0), 80);
+    }
+}
+
 TEST(PreviewPages, ClearFirstPassPagesKeepsWhatCameBeforeThePass)
 {
     PreviewFixture f;
