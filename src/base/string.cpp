@@ -1,6 +1,8 @@
 // UTF-8 / UTF-16 conversion at the edges of the system.
 #include "base/string.h"
 
+#include <algorithm>
+
 namespace vl {
 
 namespace {
@@ -104,10 +106,18 @@ void AppendUtf16(String& out, std::string_view utf8)
 {
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const auto b = static_cast<unsigned char>(utf8[pos]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++pos;
+        // A run of ASCII widens in one step: most text is ASCII, and appending unit by unit costs
+        // several times the copy.
+        size_t end = pos;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+            ++end;
+        if (end > pos) {
+            const size_t at = out.size();
+            out.resize(at + (end - pos));
+            std::copy(utf8.begin() + std::ptrdiff_t(pos),
+                      utf8.begin() + std::ptrdiff_t(end),
+                      out.begin() + std::ptrdiff_t(at));
+            pos = end;
             continue;
         }
         char32_t cp;
