@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vl {
@@ -221,6 +222,16 @@ protected:
 
     StringList FAliases;
     std::vector<FieldEntry> FFields;
+
+private:
+    struct SpellingHash
+    {
+        using is_transparent = void;
+        size_t operator()(StringView s) const noexcept { return std::hash<StringView>{}(s); }
+    };
+    // Names as they were asked for, each searched once without case: expressions ask for the same
+    // few spellings at every record. Entry indexes; emptied whenever the list is rebuilt.
+    mutable std::unordered_map<String, size_t, SpellingHash, std::equal_to<>> FSpellings;
 };
 
 // The adapter over one in-memory table: the one every request table is registered with.

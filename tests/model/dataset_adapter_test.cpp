@@ -544,6 +544,22 @@ TEST(DatasetAdapter, AliasesRenameAndHideFields)
     EXPECT_EQ(category, customers.FieldCategory(u"name"));
 }
 
+// A name once looked up is remembered by its spelling, until the field list is built again.
+TEST(DatasetAdapter, ANameKeepsItsFieldWhenTheListIsBuiltAgain)
+{
+    Module m(Shop);
+    TvlxDBDataset& customers = m.Adapter(u"Customers");
+    customers.FieldAliases().SetText(u"name=Ime\r\n");
+    customers.First();
+    EXPECT_EQ(Text(customers.FieldValue(u"Ime")), "Ana");
+    customers.Finalize();
+    // "Broj" now sorts before "Ime" in the list.
+    customers.FieldAliases().SetText(u"id=Broj\r\nname=Ime\r\n");
+    customers.First();
+    EXPECT_EQ(Text(customers.FieldValue(u"Ime")), "Ana");
+    EXPECT_EQ(Text(customers.FieldValue(u"Broj")), "1");
+}
+
 TEST(DatasetAdapter, NotConnectedAndForgottenTables)
 {
     TvlxDBDataset ds;
