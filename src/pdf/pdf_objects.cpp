@@ -14,6 +14,11 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
+// "00" to "99" back to back.
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                              "34353637383940414243444546474849505152535455565758596061626364656667"
+                              "6869707172737475767778798081828384858687888990919293949596979899";
+
 // Output is handed to the stream in pieces of about this size.
 constexpr size_t FlushThreshold = 64 * 1024;
 
@@ -43,25 +48,31 @@ size_t WriteCoordFast(char* out, double value)
     const double scaled = value * 100;
     const double floor = std::floor(scaled);
     if (std::fabs(scaled - floor - 0.5) < HalfMargin) return 0;
-    auto cents = static_cast<int64_t>(scaled - floor > 0.5 ? floor + 1 : floor);
-    char text[24];
-    char* end = text + sizeof text;
-    char* p = end;
-    const bool negative = cents < 0;
-    uint64_t magnitude = negative ? uint64_t(-cents) : uint64_t(cents);
-    *--p = char('0' + magnitude % 10);
-    magnitude /= 10;
-    *--p = char('0' + magnitude % 10);
-    magnitude /= 10;
-    *--p = '.';
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) *--p = '-'; // a value that rounds to zero has no sign: cents is 0 then
-    const size_t length = size_t(end - p);
-    std::memcpy(out, p, length);
-    return length;
+    const auto cents = static_cast<int64_t>(scaled - floor > 0.5 ? floor + 1 : floor);
+    // Two digits at a time, back from the end that the count of whole digits fixes.
+    const uint64_t magnitude = cents < 0 ? uint64_t(-cents) : uint64_t(cents);
+    const auto fraction = size_t(magnitude % 100);
+    uint64_t whole = magnitude / 100;
+    size_t digits = 1;
+    for (uint64_t rest = whole; rest >= 10; rest /= 10)
+        ++digits;
+    char* end = out + digits;
+    if (cents < 0) { // a value that rounds to zero has no sign: cents is 0 then
+        *out = '-';
+        ++end;
+    }
+    char* at = end;
+    for (; whole >= 100; whole /= 100) {
+        at -= 2;
+        std::memcpy(at, DigitPairs + (whole % 100) * 2, 2);
+    }
+    if (whole >= 10)
+        std::memcpy(at - 2, DigitPairs + whole * 2, 2);
+    else
+        at[-1] = char('0' + whole);
+    *end = '.';
+    std::memcpy(end + 1, DigitPairs + fraction * 2, 2);
+    return size_t(end + 3 - out);
 }
 
 } // namespace
