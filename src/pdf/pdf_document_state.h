@@ -8,7 +8,6 @@
 #include "pdf/page_content.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_objects.h"
-#include "pdf/pdf_streams.h"
 #include "pdf/security.h"
 
 #include <array>
@@ -51,13 +50,11 @@ struct PdfDocumentState
     std::vector<TvlxPDFAnnot> Annots;
     std::vector<PdfXObject> XObjects;
     uint64_t PicTotalSize = 0; // image bytes written
-    // The last page's content, compressed while the next is drawn (held apart: its thread
-    // stays where it is when the state is replaced).
-    std::unique_ptr<PdfPageStreams> PageStreams = std::make_unique<PdfPageStreams>();
 
     // The page under construction
     bool InPage = false;
     PdfPageContent Content;
+    std::string PackedContent; // the compressed content, storage kept from page to page
     double WidthPt = 0;
     std::string PageAnnots;        // "{N} 0 R" lines of the current page
     std::vector<int> UsedXObjects; // image indexes used on the current page

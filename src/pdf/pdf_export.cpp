@@ -8,6 +8,7 @@
 #include "model/report.h"
 #include "model/resources.h"
 #include "pdf/md5.h"
+#include "pdf/pdf_streams.h"
 #include "pdf/report_navigation.h"
 #include "platform/component/class_builder.h"
 #include "store/preview_pages.h"
@@ -346,8 +347,12 @@ void TvlxPDFExport::EndPage()
     if (!FDoc.InPage) return;
     FDoc.InPage = false;
     const uint32_t content = FDoc.Pdf->ReserveObject();
-    FDoc.PageStreams->Add(
-        *FDoc.Pdf, content, FDoc.Content.Buffer(), FCompressed, FDoc.Security.get());
+    WritePageContent(*FDoc.Pdf,
+                     content,
+                     FDoc.Content.Buffer(),
+                     FCompressed,
+                     FDoc.Security.get(),
+                     FDoc.PackedContent);
 
     for (const auto& font : FDoc.Fonts) {
         if (font->Saved) continue;
@@ -410,7 +415,6 @@ void TvlxPDFExport::Finish()
 {
     if (FDoc.Pdf == nullptr) return;
     EndPage();
-    FDoc.PageStreams->Flush(*FDoc.Pdf, FDoc.Security.get());
     for (const auto& font : FDoc.Fonts)
         font->WriteObjects(*FDoc.Pdf, FEmbeddedFonts, FCompressed, FDoc.Security.get());
 

@@ -3,6 +3,7 @@
 #include "pdf/pdf_fonts.h"
 
 #include "base/whole_number.h"
+#include "pdf/pdf_streams.h"
 #include "pdf/ttf_subset.h"
 #include "platform/fonts/font_lookup.h"
 #include "platform/fonts/text_shaper.h"

@@ -12,7 +12,6 @@
 #include "base/string.h"
 #include "model/font.h"
 #include "pdf/pdf_objects.h"
-#include "pdf/pdf_streams.h"
 #include "pdf/security.h"
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/text_shaper.h"

@@ -66,27 +66,23 @@ void WritePdfStream(PdfObjectWriter& pdf,
     EmitPdfStream(pdf, number, data, plainLength, compress, kind, security);
 }
 
-void PdfPageStreams::Add(PdfObjectWriter& pdf,
-                         uint32_t number,
-                         std::string& content,
-                         bool compress,
-                         const PdfSecurity* security)
+void WritePageContent(PdfObjectWriter& pdf,
+                      uint32_t number,
+                      std::string& content,
+                      bool compress,
+                      const PdfSecurity* security,
+                      std::string& packed)
 {
-    Flush(pdf, security);
-    FPlain.swap(content);
+    const size_t plainLength = content.size();
+    if (compress) DeflateZlibInto(content, 1, packed);
+    EmitPdfStream(pdf,
+                  number,
+                  compress ? packed : content,
+                  plainLength,
+                  compress,
+                  PdfStreamKind::Content,
+                  security);
     content.clear();
-    FNumber = number;
-    FCompress = compress;
-    if (compress) FJob.Start([this] { DeflateZlibInto(FPlain, 1, FPacked); });
-}
-
-void PdfPageStreams::Flush(PdfObjectWriter& pdf, const PdfSecurity* security)
-{
-    FJob.Wait();
-    if (FNumber == 0) return;
-    const uint32_t number = std::exchange(FNumber, 0);
-    std::string& data = FCompress ? FPacked : FPlain;
-    EmitPdfStream(pdf, number, data, FPlain.size(), FCompress, PdfStreamKind::Content, security);
 }
 
 } // namespace vl

@@ -1,8 +1,7 @@
-// Stream objects of the document: their data compressed and encrypted, their dictionary of
-// lengths and filter, and page contents compressed beside the drawing of the next page.
+// Stream objects of the document: their data compressed and encrypted, and their dictionary of
+// lengths and filter.
 #pragma once
 
-#include "base/background_job.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/security.h"
 
@@ -31,30 +30,14 @@ void WritePdfStream(PdfObjectWriter& pdf,
                     bool compress,
                     const PdfSecurity* security);
 
-// Page content streams on their way into the file. A page's content is compressed on the
-// second thread while the next page is drawn and written when the next page ends (or at Flush),
-// so where it lands in the file never depends on the thread's timing; its number is reserved
-// when the page ends, so the page dictionary can point at it before it is written. The buffers
-// go round from page to page, so a page's content costs no allocation once they have grown.
-class PdfPageStreams
-{
-public:
-    // Writes the content held back so far, then holds back `content`, which it leaves empty with
-    // storage for the next page.
-    void Add(PdfObjectWriter& pdf,
-             uint32_t number,
-             std::string& content,
-             bool compress,
-             const PdfSecurity* security);
-    // Writes the content held back, if any.
-    void Flush(PdfObjectWriter& pdf, const PdfSecurity* security);
-
-private:
-    uint32_t FNumber = 0; // the held-back stream's object number; 0 when none is held
-    bool FCompress = false;
-    std::string FPlain;  // the held-back content
-    std::string FPacked; // its compressed bytes, written by the job until it has ended
-    BackgroundJob FJob;  // last, so it ends before the buffers it uses go
-};
+// Writes a page's content stream as WritePdfStream does, through storage kept from page to page
+// (a page's content costs no allocation once the buffers have grown): leaves `content` empty
+// with its storage, and compresses into `packed`.
+void WritePageContent(PdfObjectWriter& pdf,
+                      uint32_t number,
+                      std::string& content,
+                      bool compress,
+                      const PdfSecurity* security,
+                      std::string& packed);
 
 } // namespace vl

@@ -209,8 +209,8 @@ TEST_F(PdfDocumentTest, ContentStreamsCarryBothLengths)
     }
 }
 
-// A page's content is written after the next page has begun (its images come first), so each
-// page must still get its own content, compressed or not, encrypted or not.
+// Page contents go out through storage reused from page to page (images of the next page in
+// between): each page keeps its own content, compressed or not, encrypted or not.
 TEST_F(PdfDocumentTest, EveryPageKeepsItsOwnContent)
 {
     const struct

@@ -18,8 +18,8 @@ inline constexpr char FontconfigFaultLine[] =
 // While it lives, descriptor 2 points at /dev/null (the old one comes back afterwards), and a
 // fault signal (SIGSEGV, SIGBUS) writes FontconfigFaultLine to the real standard error and ends
 // the process with status 1 at once: nothing of the document has been sent out by then, and the
-// spooled output is an unlinked file. The only other thread compresses finished page streams,
-// which writes to no descriptor, so nothing else writes to standard error meanwhile. Nests.
+// spooled output is an unlinked file. The program is single-threaded, so nothing else writes
+// to standard error or faults meanwhile. Nests.
 class FontconfigCall
 {
 public:
