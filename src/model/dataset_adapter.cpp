@@ -107,11 +107,6 @@ AliasLine SplitAlias(StringView line)
     return {line.substr(0, eq), line.substr(eq + 1)};
 }
 
-bool NameLess(const String& a, StringView b)
-{
-    return CompareText(a, b) < 0;
-}
-
 } // namespace
 
 // ---- TvlxDataSet
@@ -378,23 +373,15 @@ void TvlxCustomDBDataSet::RebuildFieldList(const TClientDataSet& table)
         return SameText(a.Name, b.Name);
     };
     FFields.erase(std::unique(FFields.begin(), FFields.end(), duplicate), FFields.end());
-    FSpellings.clear();
+    FFieldIndex.clear();
+    for (size_t i = 0; i < FFields.size(); ++i)
+        FFieldIndex.emplace(FFields[i].Name, i);
 }
 
 const TvlxCustomDBDataSet::FieldEntry* TvlxCustomDBDataSet::FindEntry(StringView name) const
 {
-    if (auto known = FSpellings.find(name); known != FSpellings.end())
-        return &FFields[known->second];
-    auto at = std::lower_bound(
-        FFields.begin(), FFields.end(), name, [](const FieldEntry& e, StringView n) {
-            return NameLess(e.Name, n);
-        });
-    if (at == FFields.end() || !SameText(at->Name, name)) return nullptr;
-    // Bounded: a script that builds names could otherwise ask for any number of spellings.
-    constexpr size_t SpellingsKept = 256;
-    if (FSpellings.size() < SpellingsKept)
-        FSpellings.emplace(String(name), size_t(at - FFields.begin()));
-    return &*at;
+    auto at = FFieldIndex.find(name);
+    return at == FFieldIndex.end() ? nullptr : &FFields[at->second];
 }
 
 // ---- TvlxDBDataset

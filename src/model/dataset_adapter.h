@@ -25,6 +25,7 @@
 #include "model/report.h"
 #include "platform/component/string_list.h"
 #include "platform/table/client_data_set.h"
+#include "platform/unicode/text_case.h"
 
 #include <array>
 #include <cstdint>
@@ -224,14 +225,9 @@ protected:
     std::vector<FieldEntry> FFields;
 
 private:
-    struct SpellingHash
-    {
-        using is_transparent = void;
-        size_t operator()(StringView s) const noexcept { return std::hash<StringView>{}(s); }
-    };
-    // Names as they were asked for, each searched once without case: expressions ask for the same
-    // few spellings at every record. Entry indexes; emptied whenever the list is rebuilt.
-    mutable std::unordered_map<String, size_t, SpellingHash, std::equal_to<>> FSpellings;
+    // Entry index by name without case, built with the list: expressions ask for their fields at
+    // every record.
+    std::unordered_map<String, size_t, TextHash, TextEqual> FFieldIndex;
 };
 
 // The adapter over one in-memory table: the one every request table is registered with.
