@@ -544,7 +544,7 @@ TEST(DatasetAdapter, AliasesRenameAndHideFields)
     EXPECT_EQ(category, customers.FieldCategory(u"name"));
 }
 
-// A name once looked up is remembered by its spelling, until the field list is built again.
+// A name finds its field again when the field list is built anew with other aliases.
 TEST(DatasetAdapter, ANameKeepsItsFieldWhenTheListIsBuiltAgain)
 {
     Module m(Shop);
