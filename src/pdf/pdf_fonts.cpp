@@ -26,15 +26,6 @@ constexpr std::array<StringView, 5> SimulatedFaces{
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-void AppendHex4(std::string& out, uint32_t value)
-{
-    const char digits[4] = {HexDigits[(value >> 12) & 0xF],
-                            HexDigits[(value >> 8) & 0xF],
-                            HexDigits[(value >> 4) & 0xF],
-                            HexDigits[value & 0xF]};
-    out.append(digits, sizeof digits);
-}
-
 uint8_t LookupStyle(const TvlxFont& font)
 {
     if (IsSimulatedFace(font.Name())) return 0;

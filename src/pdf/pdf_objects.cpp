@@ -22,14 +22,6 @@ constexpr char DigitPairs[] = "0001020304050607080910111213141516171819202122232
 // Output is handed to the stream in pieces of about this size.
 constexpr size_t FlushThreshold = 64 * 1024;
 
-void AppendHex4(std::string& out, char16_t unit)
-{
-    out += HexDigits[(unit >> 12) & 15];
-    out += HexDigits[(unit >> 8) & 15];
-    out += HexDigits[(unit >> 4) & 15];
-    out += HexDigits[unit & 15];
-}
-
 void AppendTwoDigits(std::string& out, int value)
 {
     out += char('0' + value / 10 % 10);
@@ -107,6 +99,15 @@ void AppendInt(std::string& out, int64_t value)
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, value);
     out.append(text, size_t(result.ptr - text));
+}
+
+void AppendHex4(std::string& out, uint32_t value)
+{
+    const char digits[4] = {HexDigits[(value >> 12) & 0xF],
+                            HexDigits[(value >> 8) & 0xF],
+                            HexDigits[(value >> 4) & 0xF],
+                            HexDigits[value & 0xF]};
+    out.append(digits, sizeof digits);
 }
 
 std::string IntText(int64_t value)

@@ -35,6 +35,9 @@ void AppendCoord(std::string& out, double value);
 constexpr size_t CoordMaxChars = 32;
 size_t WriteCoord(char* out, double value);
 
+// The low 16 bits of `value` as four upper-case hexadecimal digits.
+void AppendHex4(std::string& out, uint32_t value);
+
 // Decimal integer text.
 std::string IntText(int64_t value);
 void AppendInt(std::string& out, int64_t value);
