@@ -35,7 +35,7 @@ const ClassInfo& TvlxWideStrings::StaticClass()
 
 void TvlxWideStrings::SetText(StringView text)
 {
-    SplitLines(text, true);
+    SetTextBreaking(text, true);
 }
 
 bool TvlxWideStrings::ReadCustomProp(StringView name, PropDataReader& reader, TvlxXMLSerializer&)

@@ -366,6 +366,30 @@ TEST(StringList, TextFollowsEveryChange)
     }
 }
 
+// A list keeps the form it was given (text or lines) and makes the other on demand: reads of
+// either form must agree after every kind of change.
+TEST(StringList, LinesFollowTheTextAndTheTextTheLines)
+{
+    StringList list;
+    list.SetText(u"a\r\nb");
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list[1], u"b");
+    list.Add(u"c");
+    EXPECT_EQ(list.Text(), u"a\r\nb\r\nc\r\n");
+    list.SetText(StringView(list.Text()).substr(3)); // a part of its own text
+    EXPECT_EQ(list.Lines(), (std::vector<String>{u"b", u"c"}));
+    StringList copy;
+    copy.Assign(list);
+    list.SetText(u"");
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(copy.Lines(), (std::vector<String>{u"b", u"c"}));
+    StringList fromLines;
+    fromLines.SetLines({u"b", u"c"});
+    EXPECT_TRUE(copy == fromLines);
+    EXPECT_FALSE(list == fromLines);
+}
+
 TEST(ClassRegistry, FindsByNameWithoutCase)
 {
     ClassRegistry registry;

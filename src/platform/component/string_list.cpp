@@ -3,6 +3,8 @@
 
 #include "platform/component/class_builder.h"
 
+#include <functional>
+
 namespace vl {
 
 const ClassInfo& StringList::StaticClass()
@@ -22,8 +24,34 @@ void StringList::Assign(const Persistent& source)
 {
     const auto* list = dynamic_cast<const StringList*>(&source);
     if (list == nullptr) return Persistent::Assign(source);
-    FLines = list->FLines;
-    FTextCurrent = false;
+    if (list == this) return;
+    if (list->FTextCurrent) {
+        FText = list->FText;
+        FTextCurrent = true;
+        FLinesCurrent = false;
+    } else {
+        SetLines(list->FLines);
+    }
+}
+
+const std::vector<String>& StringList::Lines() const
+{
+    if (FLinesCurrent) return FLines;
+    // The text ends every line with CR LF. Lines already there keep their storage.
+    size_t count = 0;
+    for (size_t start = 0; start < FText.size();) {
+        const size_t end = FText.find(u"\r\n", start);
+        const StringView line(FText.data() + start, end - start);
+        if (count < FLines.size())
+            FLines[count].assign(line);
+        else
+            FLines.emplace_back(line);
+        ++count;
+        start = end + 2;
+    }
+    FLines.resize(count);
+    FLinesCurrent = true;
+    return FLines;
 }
 
 const String& StringList::Text() const
@@ -46,34 +74,35 @@ const String& StringList::Text() const
 
 void StringList::SetText(StringView text)
 {
-    SplitLines(text, false);
+    SetTextBreaking(text, false);
 }
 
-void StringList::SplitLines(StringView text, bool atLineSeparator)
+void StringList::SetTextBreaking(StringView text, bool atLineSeparator)
 {
+    // The list's own text, or a part of it, is copied before the text is rebuilt in place.
+    if (!text.empty() && std::less_equal<>()(FText.data(), text.data()) &&
+        std::less<>()(text.data(), FText.data() + FText.size()))
+        return SetTextBreaking(String(text), atLineSeparator);
     // Every character is tested: one comparison for the usual ones (all above CR).
     const auto isBreak = [atLineSeparator](char16_t c) {
         return c <= u'\r' ? c == u'\r' || c == u'\n' : atLineSeparator && c == u'\u2028';
     };
-    // A memo's text is set again for every record: the lines already there keep their storage.
-    size_t count = 0;
-    auto put = [&](StringView line) {
-        if (count < FLines.size())
-            FLines[count].assign(line);
-        else
-            FLines.emplace_back(line);
-        ++count;
-    };
+    FText.clear();
+    FText.reserve(text.size() + 2);
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (!isBreak(text[i])) continue;
-        put(text.substr(start, i - start));
+        FText.append(text.substr(start, i - start));
+        FText += u"\r\n";
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) put(text.substr(start));
-    FLines.resize(count);
-    FTextCurrent = false;
+    if (start < text.size()) {
+        FText.append(text.substr(start));
+        FText += u"\r\n";
+    }
+    FTextCurrent = true;
+    FLinesCurrent = false;
 }
 
 } // namespace vl

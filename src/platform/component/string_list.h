@@ -15,42 +15,43 @@ public:
     const ClassInfo& ClassType() const override { return StaticClass(); }
     void Assign(const Persistent& source) override;
 
-    size_t Count() const { return FLines.size(); }
-    bool Empty() const { return FLines.empty(); }
-    const String& operator[](size_t index) const { return FLines[index]; }
-    const std::vector<String>& Lines() const { return FLines; }
+    size_t Count() const { return Lines().size(); }
+    bool Empty() const { return FTextCurrent ? FText.empty() : FLines.empty(); }
+    const String& operator[](size_t index) const { return Lines()[index]; }
+    // Split from the text on first use after SetText.
+    const std::vector<String>& Lines() const;
     void Add(String line)
     {
+        Lines();
         FLines.push_back(std::move(line));
         FTextCurrent = false;
     }
-    void Clear()
-    {
-        FLines.clear();
-        FTextCurrent = false;
-    }
+    void Clear() { SetLines({}); }
     void SetLines(std::vector<String> lines)
     {
         FLines = std::move(lines);
+        FLinesCurrent = true;
         FTextCurrent = false;
     }
 
-    // The lines joined with CR LF after every line, the last one included. Joined once per
-    // change (a memo's text is read several times per record); the reference stays valid
-    // until the next call after a change.
+    // The lines joined with CR LF after every line, the last one included. The reference stays
+    // valid until the next call after a change.
     const String& Text() const;
     // Splits at CR LF, CR and LF, each ending one line; a final line break adds no empty line.
     virtual void SetText(StringView text);
-    bool operator==(const StringList& other) const { return FLines == other.FLines; }
+    bool operator==(const StringList& other) const { return Lines() == other.Lines(); }
 
 protected:
-    // Splits `text` into lines at CR LF, CR and LF, and also at U+2028 (the line separator)
-    // when `atLineSeparator`.
-    void SplitLines(StringView text, bool atLineSeparator);
+    // SetText that also breaks lines at U+2028 (the line separator) when `atLineSeparator`.
+    void SetTextBreaking(StringView text, bool atLineSeparator);
 
 private:
-    std::vector<String> FLines;
-    mutable String FText; // the joined lines, when FTextCurrent
+    // A text view's text is set, read whole and restored for every record, and its lines are
+    // seldom asked for: the list keeps whichever form it was given and makes the other on
+    // demand. At least one of the two is current.
+    mutable std::vector<String> FLines;
+    mutable String FText; // the lines joined, each ending with CR LF
+    mutable bool FLinesCurrent = true;
     mutable bool FTextCurrent = false;
 };
 
