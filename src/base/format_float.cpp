@@ -3,7 +3,6 @@
 
 #include "base/number_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,19 +22,10 @@ Decimal ToDecimal(double magnitude)
 {
     Decimal d;
     if (magnitude == 0 || !std::isfinite(magnitude)) return d;
-    char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
-    const std::string_view sci(buf, res.ptr - buf);
-    const size_t ePos = sci.find('e');
-    for (char c : sci.substr(0, ePos))
-        if (c >= '0' && c <= '9') d.Digits.push_back(c);
-    int exponent = 0;
-    std::from_chars(
-        sci.data() + ePos + 1 + (sci[ePos + 1] == '+'), sci.data() + sci.size(), exponent);
-    d.Exp = exponent + 1;
-    while (!d.Digits.empty() && d.Digits.back() == '0')
-        d.Digits.pop_back();
+    SignificantDigits significant;
+    FindSignificantDigits(magnitude, 15, significant);
+    d.Digits.assign(significant.Digits, size_t(significant.Count));
+    d.Exp = significant.Exponent + 1;
     return d;
 }
 

@@ -12,15 +12,6 @@ namespace {
 
 constexpr int GeneralPrecision = 15;
 
-// The significant digits of a positive finite value correctly rounded to `precision`, trailing
-// zeros dropped, and the decimal exponent of the first digit: "1234" and 2 for 12.34.
-struct SignificantDigits
-{
-    char Digits[24];
-    int Count = 0;
-    int Exponent = 0;
-};
-
 // The exact powers of ten a double holds.
 constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -77,6 +68,12 @@ void ExactSignificantDigits(double value, int precision, SignificantDigits& out)
 
 } // namespace
 
+void FindSignificantDigits(double value, int precision, SignificantDigits& out)
+{
+    if (!FastSignificantDigits(value, precision, out))
+        ExactSignificantDigits(value, precision, out);
+}
+
 namespace detail {
 
 String SignificantDigitsText(double value, int precision, bool exact)
@@ -104,8 +101,7 @@ String FloatToStrGeneral(double value, int precision, const FormatSettings& sett
 
     const bool negative = value < 0;
     SignificantDigits significant;
-    if (!FastSignificantDigits(std::fabs(value), precision, significant))
-        ExactSignificantDigits(std::fabs(value), precision, significant);
+    FindSignificantDigits(std::fabs(value), precision, significant);
     const std::string_view digits(significant.Digits, size_t(significant.Count));
     const int exponent = significant.Exponent;
 

@@ -16,6 +16,17 @@ String FloatToStr(double value, const FormatSettings& settings = DefaultFormatSe
 // The same general format with `precision` significant digits (1 to 17).
 String FloatToStrGeneral(double value, int precision, const FormatSettings& settings);
 
+// The significant digits of a positive finite value correctly rounded to `precision` (1 to 17),
+// trailing zeros dropped, and the decimal exponent of the first digit: "1234" and 1 for 12.34.
+// The usual magnitudes are converted by integer arithmetic, the rest exactly.
+struct SignificantDigits
+{
+    char Digits[24];
+    int Count = 0;
+    int Exponent = 0;
+};
+void FindSignificantDigits(double value, int precision, SignificantDigits& out);
+
 namespace detail {
 // What the general format works from for a positive finite value: its significant digits,
 // trailing zeros dropped, "e" and the decimal exponent ("1234e1" for 12.34). The usual
