@@ -5,6 +5,7 @@
 #include "base/exception.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vl {
 
@@ -95,9 +96,18 @@ public:
     void Append(StringView picture, String& out, int depth);
 
 private:
+    // Hours count to 12 when the outermost picture holds a marker; asked only at the first hour
+    // (most pictures print dates alone).
+    bool TwelveHour()
+    {
+        if (!FTwelveHour) FTwelveHour = HasMarker(FPicture, FSettings);
+        return *FTwelveHour;
+    }
+
     const Parts& FParts;
     const FormatSettings& FSettings;
-    bool FTwelveHour = false;
+    StringView FPicture; // the outermost picture
+    std::optional<bool> FTwelveHour;
 };
 
 void Formatter::Append(StringView picture, String& out, int depth)
@@ -105,7 +115,10 @@ void Formatter::Append(StringView picture, String& out, int depth)
     // Pictures may name other pictures (ddddd, t, c); a locale picture naming itself must not
     // recurse without end.
     if (depth > 2) return;
-    if (depth == 0) FTwelveHour = HasMarker(picture, FSettings);
+    if (depth == 0) {
+        FPicture = picture;
+        FTwelveHour.reset();
+    }
     char16_t lastCode = 0;
     size_t i = 0;
     while (i < picture.size()) {
@@ -153,7 +166,7 @@ void Formatter::Append(StringView picture, String& out, int depth)
             break;
         case u'h': {
             int hour = FParts.Hour;
-            if (FTwelveHour) {
+            if (TwelveHour()) {
                 hour %= 12;
                 if (hour == 0) hour = 12;
             }
