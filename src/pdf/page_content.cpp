@@ -136,6 +136,22 @@ void PdfPageContent::Dash(int style, double widthPx)
     Line(DashOperator(style, widthPx));
 }
 
+void PdfPageContent::StrokeStyle(TColor color, int dashStyle, double widthPx)
+{
+    const StrokeStyleKey key{color, dashStyle, widthPx};
+    if (key != FLastStrokeStyle) {
+        // Written through this content's own operators, which then give the cached text.
+        const size_t start = FBuffer.size();
+        StrokeColor(color);
+        Dash(dashStyle, widthPx);
+        LineWidth(Len(widthPx));
+        FLastStrokeStyleText.assign(FBuffer, start);
+        FLastStrokeStyle = key;
+        return;
+    }
+    FBuffer += FLastStrokeStyleText;
+}
+
 void PdfPageContent::MoveTo(double xPt, double yPt)
 {
     PointOperator(xPt, yPt, "m");

@@ -10,6 +10,7 @@
 
 #include "model/units.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ public:
     void StrokeColor(TColor color);
     void LineWidth(double widthPt);
     void Dash(int style, double widthPx);
+    // StrokeColor, Dash and LineWidth of a line `widthPx` pixels wide: the three lines a frame
+    // writes for each of its sides, formatted once for a run of equal styles.
+    void StrokeStyle(TColor color, int dashStyle, double widthPx);
     // "{x} {y} m", "{x} {y} l" in points.
     void MoveTo(double xPt, double yPt);
     void LineTo(double xPt, double yPt);
@@ -84,6 +88,15 @@ private:
     double FMarginTop = 0;  // points
     TColor FLastColor = clBlack;
     std::string FLastColorResult = "0 0 0";
+    struct StrokeStyleKey
+    {
+        TColor Color;
+        int DashStyle;
+        double WidthPx;
+        bool operator==(const StrokeStyleKey&) const = default;
+    };
+    std::optional<StrokeStyleKey> FLastStrokeStyle;
+    std::string FLastStrokeStyleText;
 };
 
 } // namespace vl

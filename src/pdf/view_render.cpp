@@ -126,9 +126,7 @@ void WriteFrameLines(PdfPageContent& c, const PdfEdges& e, const PdfFrameSpec& f
     const auto side =
         [&](uint8_t bit, const PdfLineStyle& style, double x1, double y1, double x2, double y2) {
             if ((frame.Typ & bit) == 0) return;
-            c.StrokeColor(style.Color);
-            c.Dash(style.Style, style.Width);
-            c.LineWidth(PdfPageContent::Len(style.Width));
+            c.StrokeStyle(style.Color, style.Style, style.Width);
             StrokeSegment(c, x1, y1, x2, y2);
         };
     side(pfTop, frame.Top, e.Left, e.Top, e.Right, e.Top);

@@ -69,6 +69,36 @@ TEST(PageContent, ColourCacheFollowsTheLastColour)
     EXPECT_EQ(c.Bytes(), "0 0 0 rg\r\n1.00 0.00 0.00 RG\r\n1.00 0.00 0.00 rg\r\n0 0 0 rg\r\n");
 }
 
+// The stroke style is formatted once for a run of equal styles: every change of colour, dash or
+// width, and a change back, must write what the three operators write.
+TEST(PageContent, StrokeStyleWritesWhatItsOperatorsWrite)
+{
+    const struct
+    {
+        TColor Color;
+        int Dash;
+        double WidthPx;
+    } styles[] = {{clBlack, 0, 1},
+                  {clBlack, 0, 1},
+                  {0x0000FF, 0, 1},
+                  {0x0000FF, 1, 1},
+                  {0x0000FF, 1, 2},
+                  {clBlack, 0, 1},
+                  {clBlack, 0, 1}};
+    PdfPageContent cached, plain;
+    cached.Reset(100, 0, 0);
+    plain.Reset(100, 0, 0);
+    for (const auto& s : styles) {
+        cached.StrokeStyle(s.Color, s.Dash, s.WidthPx);
+        cached.Line("S");
+        plain.StrokeColor(s.Color);
+        plain.Dash(s.Dash, s.WidthPx);
+        plain.LineWidth(PdfPageContent::Len(s.WidthPx));
+        plain.Line("S");
+    }
+    EXPECT_EQ(cached.Bytes(), plain.Bytes());
+}
+
 TEST(PageContent, TextLineWithSimulatedStyles)
 {
     const struct
