@@ -152,6 +152,29 @@ void PdfPageContent::StrokeStyle(TColor color, int dashStyle, double widthPx)
     FBuffer += FLastStrokeStyleText;
 }
 
+void PdfPageContent::StrokeSegment(double x1Pt, double y1Pt, double x2Pt, double y2Pt)
+{
+    StrokeSegment(CoordText(x1Pt), CoordText(y1Pt), CoordText(x2Pt), CoordText(y2Pt));
+}
+
+void PdfPageContent::StrokeSegment(std::string_view x1,
+                                   std::string_view y1,
+                                   std::string_view x2,
+                                   std::string_view y2)
+{
+    Expects(x1.size() <= CoordMaxChars && y1.size() <= CoordMaxChars &&
+                x2.size() <= CoordMaxChars && y2.size() <= CoordMaxChars,
+            "coordinates in FormatCoord form");
+    using namespace std::string_view_literals;
+    char text[4 * CoordMaxChars + 16];
+    char* at = text;
+    for (std::string_view piece : {x1, " "sv, y1, " m\r\n"sv, x2, " "sv, y2, " l\r\nS\r\n"sv}) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    FBuffer.append(text, size_t(at - text));
+}
+
 void PdfPageContent::MoveTo(double xPt, double yPt)
 {
     PointOperator(xPt, yPt, "m");

@@ -57,6 +57,13 @@ public:
     // "{x} {y} m", "{x} {y} l" in points.
     void MoveTo(double xPt, double yPt);
     void LineTo(double xPt, double yPt);
+    // "{x1} {y1} m", "{x2} {y2} l" and "S" in points; or with coordinates already formatted (in
+    // FormatCoord form), for a shape that uses each several times.
+    void StrokeSegment(double x1Pt, double y1Pt, double x2Pt, double y2Pt);
+    void StrokeSegment(std::string_view x1,
+                       std::string_view y1,
+                       std::string_view x2,
+                       std::string_view y2);
     // "{x} {y} {w} {h} re" in points.
     void Rectangle(double xPt, double yPt, double wPt, double hPt);
 

@@ -34,6 +34,19 @@ void AppendCoord(std::string& out, double value);
 // length (values beyond 1e15 print as 0, so the text stays short).
 constexpr size_t CoordMaxChars = 32;
 size_t WriteCoord(char* out, double value);
+// A coordinate formatted once in place, for text that writes it several times.
+class CoordText
+{
+public:
+    explicit CoordText(double value)
+        : FLength(WriteCoord(FText, value))
+    {}
+    operator std::string_view() const { return {FText, FLength}; }
+
+private:
+    char FText[CoordMaxChars];
+    size_t FLength;
+};
 
 // The low 16 bits of `value` as four upper-case hexadecimal digits.
 void AppendHex4(std::string& out, uint32_t value);

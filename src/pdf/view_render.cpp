@@ -53,13 +53,6 @@ uint8_t StyleBits(const TvlxFont& font)
     return bits;
 }
 
-void StrokeSegment(PdfPageContent& c, double x1, double y1, double x2, double y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-    c.Line("S");
-}
-
 // "{x} {y} " of a pixel point.
 void Point(PdfPageContent& c, double xPx, double yPx)
 {
@@ -123,16 +116,22 @@ void WriteFrameLines(PdfPageContent& c, const PdfEdges& e, const PdfFrameSpec& f
 {
     if (frame.Typ == 0 || frame.Color == clNone) return;
     c.StrokeColor(frame.Color);
-    const auto side =
-        [&](uint8_t bit, const PdfLineStyle& style, double x1, double y1, double x2, double y2) {
-            if ((frame.Typ & bit) == 0) return;
-            c.StrokeStyle(style.Color, style.Style, style.Width);
-            StrokeSegment(c, x1, y1, x2, y2);
-        };
-    side(pfTop, frame.Top, e.Left, e.Top, e.Right, e.Top);
-    side(pfRight, frame.Right, e.Right, e.Top, e.Right, e.Bottom);
-    side(pfBottom, frame.Bottom, e.Left, e.Bottom, e.Right, e.Bottom);
-    side(pfLeft, frame.Left, e.Left, e.Top, e.Left, e.Bottom);
+    // Each side is drawn between two of the four edges: each edge is formatted once.
+    const CoordText left(e.Left), top(e.Top), right(e.Right), bottom(e.Bottom);
+    const auto side = [&](uint8_t bit,
+                          const PdfLineStyle& style,
+                          std::string_view x1,
+                          std::string_view y1,
+                          std::string_view x2,
+                          std::string_view y2) {
+        if ((frame.Typ & bit) == 0) return;
+        c.StrokeStyle(style.Color, style.Style, style.Width);
+        c.StrokeSegment(x1, y1, x2, y2);
+    };
+    side(pfTop, frame.Top, left, top, right, top);
+    side(pfRight, frame.Right, right, top, right, bottom);
+    side(pfBottom, frame.Bottom, left, bottom, right, bottom);
+    side(pfLeft, frame.Left, left, top, left, bottom);
 }
 
 void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
@@ -239,7 +238,7 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
             const double y = c.Y(box.AbsTop + t.GapY + RuledLineOffsetPx + k * lh);
             c.StrokeColor(frame.Color);
             c.LineWidth(PdfPageContent::Len(frame.Width));
-            StrokeSegment(c, e.Left, y, e.Right, y);
+            c.StrokeSegment(e.Left, y, e.Right, y);
         }
     }
 
@@ -317,13 +316,13 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
                 c.StrokeColor(fontColor);
                 c.LineWidth(size * DecorationWidthPerPt);
                 const double y = ty - UnderlineDropPerPt * size;
-                StrokeSegment(c, tx, y, tx + lengthPt, y);
+                c.StrokeSegment(tx, y, tx + lengthPt, y);
             }
             if (font.Style().Contains(TFontStyle::fsStrikeOut)) {
                 c.StrokeColor(fontColor);
                 c.LineWidth(size * DecorationWidthPerPt);
                 const double y = ty + StrikeOutRisePerPt * size;
-                StrokeSegment(c, tx, y, tx + lengthPt, y);
+                c.StrokeSegment(tx, y, tx + lengthPt, y);
             }
         }
     }
@@ -336,7 +335,7 @@ void WriteLineObject(PdfPageContent& c, const PdfLineObject& line)
     c.Dash(line.Line.Style, line.Line.Width);
     c.StrokeColor(line.Line.Color);
     c.LineWidth(PdfPageContent::Len(line.Line.Width));
-    StrokeSegment(c, e.Left, e.Top, e.Right, e.Bottom);
+    c.StrokeSegment(e.Left, e.Top, e.Right, e.Bottom);
     if (line.ArrowStart) ArrowHead(c, line, e.Left, e.Top, e.Right, e.Bottom);
     if (line.ArrowEnd) ArrowHead(c, line, e.Right, e.Bottom, e.Left, e.Top);
 }
@@ -418,10 +417,10 @@ void WriteShapeObject(PdfPageContent& c, const PdfShapeObject& s)
         c.Line("");
         break;
     case PdfShapeKind::skDiagonal1:
-        StrokeSegment(c, e.Left, e.Bottom, e.Right, e.Top);
+        c.StrokeSegment(e.Left, e.Bottom, e.Right, e.Top);
         return;
     case PdfShapeKind::skDiagonal2:
-        StrokeSegment(c, e.Left, e.Top, e.Right, e.Bottom);
+        c.StrokeSegment(e.Left, e.Top, e.Right, e.Bottom);
         return;
     }
     c.Line(s.Fill == clNone ? "S" : "B");
