@@ -209,7 +209,7 @@ void TvlxCustomMemoView::GetData()
 void TvlxCustomMemoView::AfterPrint()
 {
     TvlxView::AfterPrint();
-    if (!IsDataField()) SetText(FSavedText);
+    if (!IsDataField()) FMemo.RestoreText(FSavedText);
 }
 
 // ---- Measuring

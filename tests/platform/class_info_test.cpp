@@ -388,6 +388,10 @@ TEST(StringList, LinesFollowTheTextAndTheTextTheLines)
     fromLines.SetLines({u"b", u"c"});
     EXPECT_TRUE(copy == fromLines);
     EXPECT_FALSE(list == fromLines);
+    const String saved = copy.Text();
+    copy.SetText(u"x");
+    copy.RestoreText(saved);
+    EXPECT_EQ(copy.Lines(), (std::vector<String>{u"b", u"c"}));
 }
 
 TEST(ClassRegistry, FindsByNameWithoutCase)

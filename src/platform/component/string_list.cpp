@@ -1,6 +1,7 @@
 // String lists published as properties.
 #include "platform/component/string_list.h"
 
+#include "base/exception.h"
 #include "platform/component/class_builder.h"
 
 #include <functional>
@@ -75,6 +76,14 @@ const String& StringList::Text() const
 void StringList::SetText(StringView text)
 {
     SetTextBreaking(text, false);
+}
+
+void StringList::RestoreText(StringView joined)
+{
+    Expects(joined.empty() || joined.ends_with(u"\r\n"), "text in the joined form");
+    FText.assign(joined);
+    FTextCurrent = true;
+    FLinesCurrent = false;
 }
 
 void StringList::SetTextBreaking(StringView text, bool atLineSeparator)

@@ -39,6 +39,9 @@ public:
     const String& Text() const;
     // Splits at CR LF, CR and LF, each ending one line; a final line break adds no empty line.
     virtual void SetText(StringView text);
+    // Sets text this list's Text() gave before (lines each ending with CR LF), without looking
+    // for line breaks again: a view restores its text so after every record.
+    void RestoreText(StringView joined);
     bool operator==(const StringList& other) const { return Lines() == other.Lines(); }
 
 protected:
