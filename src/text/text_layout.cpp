@@ -130,26 +130,29 @@ int TvlxDrawText::CharWidth600(const TvlxHTMLTag& tag,
 // Widths of the characters of one line at 600 dpi, character spacing included; characters of a
 // run in another size (sub- and superscript) count two thirds. The measuring font keeps its
 // height for every run and only takes the run's style.
-void TvlxDrawText::MeasureLine(const String& text,
-                               const TvlxHTMLTags& tags,
-                               std::vector<int>& widths) const
+int TvlxDrawText::MeasureLine(const String& text,
+                              const TvlxHTMLTags& tags,
+                              std::vector<int>& widths) const
 {
     int spacing = RoundToInt<int>(FCharSpacing * K, OutOfRange::Saturate);
     widths.resize(text.size());
     const bool shaped = ShapedWidths(text, tags, widths);
     StyleTables tables{};
+    int sum = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (!shaped && i > 0 && IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1])) {
             widths[i] = spacing; // the pair's advance sits on its first unit
             continue;
         }
         const TvlxHTMLTag& tag = tags[i];
-        int width =
-            (shaped ? widths[i]
-                    : CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0, tables)) +
-            spacing;
+        const int advance =
+            shaped ? widths[i]
+                   : CharWidth600(tag, text[i], i + 1 < text.size() ? text[i + 1] : 0, tables);
+        sum += advance;
+        const int width = advance + spacing;
         widths[i] = tag.Small ? RoundToInt<int>(width / 1.5, OutOfRange::Saturate) : width;
     }
+    return sum;
 }
 
 // Joined and combining scripts are measured as shaped, so a line wraps and aligns at the width it
@@ -168,6 +171,7 @@ bool TvlxDrawText::ShapedWidths(const String& text,
 
 int TvlxDrawText::PlainWidth600(const LayoutLine& line) const
 {
+    if (line.MeasuredWidth600 >= 0) return line.MeasuredWidth600;
     if (ShapedWidths(line.Text, line.Tags, FShapedScratch)) {
         int sum = 0;
         for (int w : FShapedScratch)
@@ -223,8 +227,12 @@ void TvlxDrawText::SetText(StringView text)
     });
 }
 
-void TvlxDrawText::AddLine(
-    const String& plain, const TvlxHTMLTags& tags, size_t from, size_t to, bool hyphen)
+void TvlxDrawText::AddLine(const String& plain,
+                           const TvlxHTMLTags& tags,
+                           size_t from,
+                           size_t to,
+                           bool hyphen,
+                           int measuredWidth600)
 {
     if (FSpareLines.empty()) {
         FLines.emplace_back();
@@ -234,6 +242,7 @@ void TvlxDrawText::AddLine(
         FLines.back().Flags = 0;
     }
     LayoutLine& line = FLines.back();
+    line.MeasuredWidth600 = measuredWidth600;
     line.Text.assign(plain, from, to - from);
     line.Tags.assign(tags.begin() + std::ptrdiff_t(from), tags.begin() + std::ptrdiff_t(to));
     if (hyphen) {
@@ -252,8 +261,9 @@ void TvlxDrawText::WrapSourceLine(String& plain, TvlxHTMLTags& tags)
     int limitFirst = RoundToInt<int>((w - FParagraphGap) * K, OutOfRange::Saturate);
     int limit = RoundToInt<int>(w * K, OutOfRange::Saturate);
     bool whole = n <= 1 || !FWordWrap;
+    int measured = -1;
     if (!whole) {
-        MeasureLine(plain, tags, FWidths);
+        measured = MeasureLine(plain, tags, FWidths);
         FRunning.resize(n);
         int total = 0;
         for (size_t i = 0; i < n; ++i)
@@ -261,7 +271,7 @@ void TvlxDrawText::WrapSourceLine(String& plain, TvlxHTMLTags& tags)
         whole = FRunning[n - 1] < limitFirst;
     }
     if (whole) {
-        AddLine(plain, tags, 0, n, false);
+        AddLine(plain, tags, 0, n, false, measured);
     } else {
         const std::vector<int>& r = FRunning;
         size_t s = 0, b = 0;

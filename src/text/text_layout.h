@@ -76,6 +76,8 @@ struct LayoutLine
     String Text;       // the visible text of the line (tags removed; a hyphen added by WordBreak)
     uint8_t Flags = 0; // LineFlags
     TvlxHTMLTags Tags; // one record per unit of Text
+    // The characters' advances summed at 600 dpi when wrapping measured the whole line, else -1.
+    int MeasuredWidth600 = -1;
 };
 
 class TvlxDrawText
@@ -140,13 +142,18 @@ private:
     // rather than for every character.
     using StyleTables = std::array<AdvanceTable*, 4>;
     int CharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next, StyleTables& tables) const;
-    void MeasureLine(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
+    // Returns the advances summed, before character spacing and small runs.
+    int MeasureLine(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
     bool ShapedWidths(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
     int PlainWidth600(const LayoutLine& line) const;
     int LineWidth600(const LayoutLine& line) const;
     void WrapSourceLine(String& plain, TvlxHTMLTags& tags);
-    void
-    AddLine(const String& plain, const TvlxHTMLTags& tags, size_t from, size_t to, bool hyphen);
+    void AddLine(const String& plain,
+                 const TvlxHTMLTags& tags,
+                 size_t from,
+                 size_t to,
+                 bool hyphen,
+                 int measuredWidth600 = -1);
     int WrapWidth() const;
     void DrawLine(RasterSurface& canvas, size_t index, THAlign align, int x, int y, int width);
 

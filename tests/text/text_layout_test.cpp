@@ -293,6 +293,20 @@ TEST(TextLayout, SplittingABoldStretchKeepsItBold)
     EXPECT_EQ(layout.Lines()[1].Tags[0].Style & fsBold, 0);
 }
 
+// A line that wrapping measured whole keeps its width; lines of a later text, laid out in the
+// storage of earlier ones, must each be measured anew.
+TEST(TextLayout, LineWidthsFollowEachNewText)
+{
+    TvlxDrawText layout;
+    Apply(layout, {.Text = u"one longer line measured whole", .Width = 1000});
+    EXPECT_DOUBLE_EQ(layout.LineWidth(0), Width600(u"one longer line measured whole") / 6.25);
+    const int width = static_cast<int>(Width600(u"aaa bbb") / 6.25) + 1;
+    Apply(layout, {.Text = u"aaa bbb cc", .Width = width});
+    ASSERT_EQ(LineTexts(layout), (Lines{"aaa bbb", "cc"}));
+    EXPECT_DOUBLE_EQ(layout.LineWidth(0), Width600(u"aaa bbb") / 6.25);
+    EXPECT_DOUBLE_EQ(layout.LineWidth(1), Width600(u"cc") / 6.25);
+}
+
 TEST(TextLayout, NoWrapStretchesKeepTheirBlanks)
 {
     TvlxDrawText layout;
