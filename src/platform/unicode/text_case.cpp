@@ -43,7 +43,13 @@ int CompareText(StringView a, StringView b)
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (a[i] < 0x80 && b[j] < 0x80) {
-            // ASCII, the common case of names and expressions: no code point assembly.
+            // ASCII, the common case of names and expressions: no code point assembly, and
+            // units that are equal need no folding.
+            if (a[i] == b[j]) {
+                ++i;
+                ++j;
+                continue;
+            }
             const char32_t ca = Fold(a[i++]);
             const char32_t cb = Fold(b[j++]);
             if (ca != cb) return ca < cb ? -1 : 1;
@@ -60,9 +66,10 @@ int CompareText(StringView a, StringView b)
 
 bool SameText(StringView a, StringView b)
 {
-    // CompareText stops at the first difference, which for unequal texts is nearly always early;
-    // a length test would not be sound, since folding may change a text's UTF-16 length.
-    return CompareText(a, b) == 0;
+    // Names are mostly looked up as they were spelled. Otherwise CompareText stops at the first
+    // difference, which for unequal texts is nearly always early; a length test would not be
+    // sound, since folding may change a text's UTF-16 length.
+    return a == b || CompareText(a, b) == 0;
 }
 
 String UpperCase(StringView text)
