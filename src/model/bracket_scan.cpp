@@ -12,20 +12,26 @@ bool FindBracketed(
     size_t depth = 0;
     bool inDouble = false, inSingle = false;
     size_t i = start;
+    const char16_t openFirst = open[0], closeFirst = close[0];
     while (i < text.size()) {
-        char16_t c = text[i];
+        const char16_t c = text[i];
+        // Most units are none of the quotes or delimiters: one test each for letters and digits.
+        if (c > u'\'' && c != openFirst && c != closeFirst) {
+            ++i;
+            continue;
+        }
         if (c == u'"' && !inSingle) {
             inDouble = !inDouble;
         } else if (c == u'\'' && !inDouble) {
             inSingle = !inSingle;
         } else if (!inDouble && !inSingle) {
             // The first unit is tested inline: the full comparison only where it matches.
-            if (c == open[0] && text.compare(i, open.size(), open) == 0) {
+            if (c == openFirst && text.compare(i, open.size(), open) == 0) {
                 ++depth;
                 i += open.size();
                 continue;
             }
-            if (depth > 0 && c == close[0] && text.compare(i, close.size(), close) == 0) {
+            if (depth > 0 && c == closeFirst && text.compare(i, close.size(), close) == 0) {
                 --depth;
                 i += close.size();
                 if (depth == 0) {
