@@ -104,6 +104,10 @@ void AppendCodePoint(String& out, char32_t cp)
 
 void AppendUtf16(String& out, std::string_view utf8)
 {
+    // Room for the most units the bytes can give (one each), grown geometrically so that a text
+    // built by many appends still grows in few steps.
+    const size_t most = out.size() + utf8.size();
+    if (out.capacity() < most) out.reserve(std::max(most, 2 * out.capacity()));
     size_t pos = 0;
     while (pos < utf8.size()) {
         // A run of ASCII widens in one step: most text is ASCII, and appending unit by unit costs
