@@ -92,12 +92,23 @@ String FloatToStr(double value, const FormatSettings& settings)
     return FloatToStrGeneral(value, GeneralPrecision, settings);
 }
 
-String FloatToStrGeneral(double value, int precision, const FormatSettings& settings)
+namespace {
+
+void AppendGeneral(String& out, double value, int precision, const FormatSettings& settings)
 {
     precision = precision < 1 ? 1 : precision > 17 ? 17 : precision;
-    if (std::isnan(value)) return u"NAN";
-    if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
-    if (value == 0) return u"0";
+    if (std::isnan(value)) {
+        out += u"NAN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? u"-INF" : u"INF";
+        return;
+    }
+    if (value == 0) {
+        out += u'0';
+        return;
+    }
 
     const bool negative = value < 0;
     SignificantDigits significant;
@@ -105,7 +116,6 @@ String FloatToStrGeneral(double value, int precision, const FormatSettings& sett
     const std::string_view digits(significant.Digits, size_t(significant.Count));
     const int exponent = significant.Exponent;
 
-    String out;
     if (negative) out.push_back(u'-');
     const int intDigits = exponent + 1;
     if (intDigits > precision || intDigits < -3) {
@@ -131,7 +141,20 @@ String FloatToStrGeneral(double value, int precision, const FormatSettings& sett
             out.append(digits.begin() + intDigits, digits.end());
         }
     }
+}
+
+} // namespace
+
+String FloatToStrGeneral(double value, int precision, const FormatSettings& settings)
+{
+    String out;
+    AppendGeneral(out, value, precision, settings);
     return out;
+}
+
+void AppendFloatText(String& out, double value, const FormatSettings& settings)
+{
+    AppendGeneral(out, value, GeneralPrecision, settings);
 }
 
 namespace {

@@ -15,6 +15,10 @@ namespace vl {
 String FloatToStr(double value, const FormatSettings& settings = DefaultFormatSettings());
 // The same general format with `precision` significant digits (1 to 17).
 String FloatToStrGeneral(double value, int precision, const FormatSettings& settings);
+// FloatToStr's text appended to `out`.
+void AppendFloatText(String& out,
+                     double value,
+                     const FormatSettings& settings = DefaultFormatSettings());
 
 // The significant digits of a positive finite value correctly rounded to `precision` (1 to 17),
 // trailing zeros dropped, and the decimal exponent of the first digit: "1234" and 1 for 12.34.

@@ -39,7 +39,7 @@ void DiffWriter::Text(StringView name, StringView value, StringView other)
 void DiffWriter::WriteFloat(StringView name, double value)
 {
     Begin(name);
-    FOut += FloatToStr(value);
+    AppendFloatText(FOut, value);
     FOut += u'"';
 }
 

@@ -52,6 +52,14 @@ TEST(FloatToStr, InfinityAndNaN)
     EXPECT_EQ(ToUtf8(FloatToStr(NAN)), "NAN");
 }
 
+TEST(FloatToStr, AppendedTextKeepsWhatWasThere)
+{
+    String text = u"x=";
+    AppendFloatText(text, -0.125);
+    AppendFloatText(text, NAN);
+    EXPECT_EQ(ToUtf8(text), "x=-0.125NAN");
+}
+
 TEST(TryStrToInt, PlatformIntegerRules)
 {
     const struct
