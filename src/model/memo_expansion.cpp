@@ -162,8 +162,15 @@ String TvlxCustomMemoView::ExpandExpressions(String text)
     size_t copied = 0;
     BracketSpan span;
     while (FindBracketed(text, copied, open, close, span)) {
+        String value = ExpandExpression(span.Expression);
+        // Most texts open with their only expression: the text is its value and the rest.
+        const StringView rest = StringView(text).substr(span.End);
+        if (span.Start == 0 && rest.find(open) == StringView::npos) {
+            value.append(rest);
+            return value;
+        }
         out.append(text, copied, span.Start - copied);
-        out += ExpandExpression(span.Expression);
+        out += value;
         copied = span.End;
     }
     out.append(text, copied, String::npos);
