@@ -41,10 +41,12 @@ bool FastSignificantDigits(double value, int precision, SignificantDigits& out)
     const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     const auto low = static_cast<uint64_t>(ExactPowersOfTen[precision - 1]);
     if (rounded < low || rounded >= low * 10) return false; // the exponent estimate was off
-    char* end = std::to_chars(out.Digits, out.Digits + sizeof out.Digits, rounded).ptr;
-    while (end > out.Digits + 1 && end[-1] == '0')
-        --end;
-    out.Count = static_cast<int>(end - out.Digits);
+    // Trailing zeros dropped before the conversion: most values have few significant digits.
+    uint64_t digits = rounded;
+    while (digits % 10 == 0) // rounded >= low >= 1: ends at its last non-zero digit
+        digits /= 10;
+    out.Count = static_cast<int>(
+        std::to_chars(out.Digits, out.Digits + sizeof out.Digits, digits).ptr - out.Digits);
     out.Exponent = exponent;
     return true;
 }
