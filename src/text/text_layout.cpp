@@ -13,8 +13,6 @@ namespace vl {
 
 namespace {
 
-// Round to the nearest whole number, halves to the even neighbour.
-
 bool IsHighSurrogate(char16_t c)
 {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -113,10 +111,22 @@ void TvlxDrawText::SetDimensions(double scaleX,
     FScaledRect = scaledRect;
 }
 
-int TvlxDrawText::CharWidth600(const TvlxHTMLTag& tag,
-                               char16_t c,
-                               char16_t next,
-                               StyleTables& tables) const
+// Most units are no surrogates and find their style's table fetched already: that path is
+// inlined into the measuring loops; a style's first unit and surrogate pairs take the other.
+inline int TvlxDrawText::CharWidth600(const TvlxHTMLTag& tag,
+                                      char16_t c,
+                                      char16_t next,
+                                      StyleTables& tables) const
+{
+    AdvanceTable* table = tables[tag.Style & 3];
+    if (table != nullptr && !IsHighSurrogate(c)) return table->Get(c);
+    return SlowCharWidth600(tag, c, next, tables);
+}
+
+int TvlxDrawText::SlowCharWidth600(const TvlxHTMLTag& tag,
+                                   char16_t c,
+                                   char16_t next,
+                                   StyleTables& tables) const
 {
     if (IsHighSurrogate(c) && IsLowSurrogate(next)) {
         return Face(tag.Style).CharAdvance(

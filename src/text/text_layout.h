@@ -142,6 +142,8 @@ private:
     // rather than for every character.
     using StyleTables = std::array<AdvanceTable*, 4>;
     int CharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next, StyleTables& tables) const;
+    int
+    SlowCharWidth600(const TvlxHTMLTag& tag, char16_t c, char16_t next, StyleTables& tables) const;
     // Returns the advances summed, before character spacing and small runs.
     int MeasureLine(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
     bool ShapedWidths(const String& text, const TvlxHTMLTags& tags, std::vector<int>& widths) const;
