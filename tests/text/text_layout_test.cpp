@@ -213,6 +213,14 @@ TEST(TextLayout, CalcWidthAddsCharacterSpacingPerCharacter)
     EXPECT_EQ(ToUtf8(layout.WrappedText()), "ab\r\nabcd\r\n");
 }
 
+TEST(TextLayout, ASurrogatePairMeasuresAsOneCharacter)
+{
+    TvlxDrawText layout;
+    const String text = u"a\U0001D400b \U0001F600";
+    Apply(layout, {.Text = text, .Width = 1000});
+    EXPECT_DOUBLE_EQ(layout.CalcWidth(), Width600(text) / 6.25);
+}
+
 TEST(TextLayout, RotatedQuarterTurnsWrapToTheHeight)
 {
     TvlxDrawText layout;
