@@ -29,8 +29,11 @@ void ForEachSourceLine(StringView text, Fn fn)
 {
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find_first_of(u"\r\n", start);
-        if (end == StringView::npos) {
+        // A plain loop: find_first_of tests every unit against the set through a search call.
+        size_t end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        if (end == text.size()) {
             fn(text.substr(start));
             return;
         }
