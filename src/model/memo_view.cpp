@@ -298,10 +298,16 @@ void TvlxCustomMemoView::SetupLayout(TvlxDrawText& layout,
     layout.SetParaBreaks(FFirstParaBreak, FLastParaBreak);
 }
 
+TvlxDrawText& TvlxCustomMemoView::Layout() const
+{
+    TvlxViewHost* host = Host();
+    return host != nullptr ? host->TextLayout() : SharedDrawText();
+}
+
 double TvlxCustomMemoView::CalcHeight()
 {
     IntRect area = FAutoWidth ? IntRect{0, 0, UnboundedArea, UnboundedArea} : MeasureRect();
-    TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
+    TvlxDrawText& layout = Layout();
     std::lock_guard lock(LayoutLock());
     SetupLayout(layout, Text(), area, area, 1, 1);
     return RoundToInt<int>(layout.CalcHeight() + VerticalExtra(), OutOfRange::Saturate);
@@ -310,7 +316,7 @@ double TvlxCustomMemoView::CalcHeight()
 double TvlxCustomMemoView::CalcWidth()
 {
     IntRect area{0, 0, UnboundedArea, UnboundedArea};
-    TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
+    TvlxDrawText& layout = Layout();
     std::lock_guard lock(LayoutLock());
     SetupLayout(layout, Text(), area, area, 1, 1);
     return RoundToInt<int>(layout.CalcWidth() + HorizontalExtra(), OutOfRange::Saturate);
@@ -319,7 +325,7 @@ double TvlxCustomMemoView::CalcWidth()
 String TvlxCustomMemoView::WrapText(bool wrapWords)
 {
     const IntRect area = MeasureRect();
-    TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
+    TvlxDrawText& layout = Layout();
     std::lock_guard lock(LayoutLock());
     const bool wordWrap = std::exchange(FWordWrap, FWordWrap && wrapWords);
     SetupLayout(layout, Text(), area, area, 1, 1);
@@ -337,7 +343,7 @@ void TvlxCustomMemoView::InitPart()
 double TvlxCustomMemoView::DrawPart()
 {
     IntRect area = MeasureRect();
-    TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
+    TvlxDrawText& layout = Layout();
     String fits, rest;
     bool paraBreak = false;
     double unused = 0;
@@ -377,7 +383,7 @@ void TvlxCustomMemoView::Draw(
     CalcDrawRect(scaleX, scaleY, offsetX, offsetY);
     DrawBackground(canvas);
     FTextRect = TextRect(FDrawRect, scaleX, scaleY);
-    TvlxDrawText& layout = Host() != nullptr ? Host()->TextLayout() : SharedDrawText();
+    TvlxDrawText& layout = Layout();
     {
         std::lock_guard lock(LayoutLock());
         SetupLayout(layout, Text(), original, FTextRect, scaleX, scaleY);

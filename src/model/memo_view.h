@@ -175,6 +175,8 @@ public:
     double DrawPart() override;
     // The font measuring and drawing use: the highlight's while it is active.
     const TvlxFont& DrawFont() const;
+    // The layout this view measures and draws with: its host's, else the shared one.
+    TvlxDrawText& Layout() const;
     // Configures `layout` for this view's text in `original` (template pixels) drawn into
     // `scaled` (device pixels). The caller holds LayoutLock().
     void SetupLayout(TvlxDrawText& layout,
