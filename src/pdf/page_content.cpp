@@ -165,13 +165,21 @@ void PdfPageContent::StrokeSegment(std::string_view x1,
     Expects(x1.size() <= CoordMaxChars && y1.size() <= CoordMaxChars &&
                 x2.size() <= CoordMaxChars && y2.size() <= CoordMaxChars,
             "coordinates in FormatCoord form");
-    using namespace std::string_view_literals;
     char text[4 * CoordMaxChars + 16];
     char* at = text;
-    for (std::string_view piece : {x1, " "sv, y1, " m\r\n"sv, x2, " "sv, y2, " l\r\nS\r\n"sv}) {
-        std::memcpy(at, piece.data(), piece.size());
-        at += piece.size();
-    }
+    // Fixed pieces are copied by their literal sizes, which the compiler turns into stores.
+    const auto put = [&at](const char* piece, size_t size) {
+        std::memcpy(at, piece, size);
+        at += size;
+    };
+    put(x1.data(), x1.size());
+    put(" ", 1);
+    put(y1.data(), y1.size());
+    put(" m\r\n", 4);
+    put(x2.data(), x2.size());
+    put(" ", 1);
+    put(y2.data(), y2.size());
+    put(" l\r\nS\r\n", 7);
     FBuffer.append(text, size_t(at - text));
 }
 
