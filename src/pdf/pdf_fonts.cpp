@@ -142,16 +142,18 @@ std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
     // cluster offset of the line. Ligatures thus map to all their characters and a surrogate
     // pair to its code point; further glyphs of one cluster (marks shaped apart) take the
     // face's default character, so the text is not repeated.
-    std::string out;
-    out.reserve(glyphs.size() * 4);
+    std::string out(glyphs.size() * 4, '\0');
+    char* code = out.data();
     std::vector<uint32_t> starts; // of the whole line, made when a first new glyph needs them
     uint32_t previousCluster = UINT32_MAX;
+    if (FGlyphUsed.empty()) FGlyphUsed.resize(size_t(UINT16_MAX) + 1);
     for (const ShapedGlyph& g : glyphs) {
         // Codes are two bytes (Identity-H); TrueType faces have at most 65535 glyphs.
         const uint16_t glyph = uint16_t(g.Glyph);
         const bool firstOfCluster = g.Cluster != previousCluster;
         previousCluster = g.Cluster;
-        if (FGlyphIndex.try_emplace(glyph, FUsedAlphabet.size()).second) {
+        if (!FGlyphUsed[glyph]) {
+            FGlyphUsed[glyph] = true;
             FUsedAlphabet.push_back(glyph);
             FWidths.push_back(g.Advance);
             if (starts.empty()) starts = ClusterStarts(lineGlyphs);
@@ -166,7 +168,8 @@ std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
             else
                 FUsedAlphabetUnicode.emplace_back(1, FMetrics.DefaultChar);
         }
-        AppendHex4(out, glyph);
+        WriteHex4(code, glyph);
+        code += 4;
     }
     return out;
 }

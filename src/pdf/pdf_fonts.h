@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vl {
@@ -97,7 +96,7 @@ private:
     std::vector<uint16_t> FUsedAlphabet;
     std::vector<int> FWidths;
     std::vector<String> FUsedAlphabetUnicode;
-    std::unordered_map<uint32_t, size_t> FGlyphIndex; // glyph -> position in FUsedAlphabet
+    std::vector<bool> FGlyphUsed; // by glyph id: in FUsedAlphabet (sized on first use)
 };
 
 // The distinct cluster offsets of a shaped line, ascending: where each glyph's characters end.

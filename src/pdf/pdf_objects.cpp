@@ -101,12 +101,18 @@ void AppendInt(std::string& out, int64_t value)
     out.append(text, size_t(result.ptr - text));
 }
 
+void WriteHex4(char* out, uint32_t value)
+{
+    out[0] = HexDigits[(value >> 12) & 0xF];
+    out[1] = HexDigits[(value >> 8) & 0xF];
+    out[2] = HexDigits[(value >> 4) & 0xF];
+    out[3] = HexDigits[value & 0xF];
+}
+
 void AppendHex4(std::string& out, uint32_t value)
 {
-    const char digits[4] = {HexDigits[(value >> 12) & 0xF],
-                            HexDigits[(value >> 8) & 0xF],
-                            HexDigits[(value >> 4) & 0xF],
-                            HexDigits[value & 0xF]};
+    char digits[4];
+    WriteHex4(digits, value);
     out.append(digits, sizeof digits);
 }
 

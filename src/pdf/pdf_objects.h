@@ -48,7 +48,8 @@ private:
     size_t FLength;
 };
 
-// The low 16 bits of `value` as four upper-case hexadecimal digits.
+// The low 16 bits of `value` as four upper-case hexadecimal digits, written at `out` or appended.
+void WriteHex4(char* out, uint32_t value);
 void AppendHex4(std::string& out, uint32_t value);
 
 // Decimal integer text.
