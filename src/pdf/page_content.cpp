@@ -195,11 +195,15 @@ void PdfPageContent::LineTo(double xPt, double yPt)
 
 void PdfPageContent::Rectangle(double xPt, double yPt, double wPt, double hPt)
 {
-    Num(xPt);
-    Num(yPt);
-    Num(wPt);
-    Num(hPt);
-    Line("re");
+    // Every framed or filled view writes one or two: formatted whole and appended once.
+    char text[4 * (CoordMaxChars + 1) + 4];
+    size_t length = 0;
+    for (double value : {xPt, yPt, wPt, hPt}) {
+        length += WriteCoord(text + length, value);
+        text[length++] = ' ';
+    }
+    std::memcpy(text + length, "re\r\n", 4);
+    FBuffer.append(text, length + 4);
 }
 
 void PdfPageContent::TextLine(double xPt,
