@@ -392,6 +392,11 @@ TEST(StringList, LinesFollowTheTextAndTheTextTheLines)
     copy.SetText(u"x");
     copy.RestoreText(saved);
     EXPECT_EQ(copy.Lines(), (std::vector<String>{u"b", u"c"}));
+    // Lines set whole keep a break inside them through a copy, whether or not the text was read.
+    fromLines.SetLines({u"a\r\nb"});
+    (void)fromLines.Text();
+    copy.Assign(fromLines);
+    EXPECT_EQ(copy.Lines(), (std::vector<String>{u"a\r\nb"}));
 }
 
 TEST(ClassRegistry, FindsByNameWithoutCase)

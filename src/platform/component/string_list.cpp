@@ -26,13 +26,11 @@ void StringList::Assign(const Persistent& source)
     const auto* list = dynamic_cast<const StringList*>(&source);
     if (list == nullptr) return Persistent::Assign(source);
     if (list == this) return;
-    if (list->FTextCurrent) {
-        FText = list->FText;
-        FTextCurrent = true;
-        FLinesCurrent = false;
-    } else {
-        SetLines(list->FLines);
-    }
+    // Both forms as they stand: lines set whole may hold breaks that splitting would not keep.
+    if (list->FLinesCurrent) FLines = list->FLines;
+    if (list->FTextCurrent) FText = list->FText;
+    FLinesCurrent = list->FLinesCurrent;
+    FTextCurrent = list->FTextCurrent;
 }
 
 const std::vector<String>& StringList::Lines() const
@@ -41,7 +39,8 @@ const std::vector<String>& StringList::Lines() const
     // The text ends every line with CR LF. Lines already there keep their storage.
     size_t count = 0;
     for (size_t start = 0; start < FText.size();) {
-        const size_t end = FText.find(u"\r\n", start);
+        size_t end = FText.find(u"\r\n", start);
+        if (end == String::npos) end = FText.size(); // not so for any text set here; a guard
         const StringView line(FText.data() + start, end - start);
         if (count < FLines.size())
             FLines[count].assign(line);
