@@ -103,17 +103,21 @@ void TvlxXMLDocument::SaveToFile(const std::string& fileName)
 void TvlxXMLDocument::UnloadItem(TvlxXMLItem& item)
 {
     if (!item.FUnloadable || !item.FLoaded) return;
-    Stream& temp = TempStream();
-    // The item is written to memory first: writing it may read nested unloaded items back from
-    // the temporary stream, which must not move under a half-written piece.
-    MemoryStream piece;
-    TvlxXMLWriter writer(piece, false);
-    writer.SetTempStream(&temp, FTempOldFormat);
-    writer.WriteRootItem(item);
-    const int64_t offset = temp.Seek(0, SeekOrigin::End);
-    if (offset < 0) throw EWriteError(u"Stream write error: the temporary stream cannot seek");
-    temp.Write(piece.Bytes());
-    item.FOffset = offset;
+    // An item read back and left unchanged is in the temporary stream already: written again,
+    // a walk over the store would double the file for nothing.
+    if (!item.FCopyCurrent) {
+        Stream& temp = TempStream();
+        // The item is written to memory first: writing it may read nested unloaded items back
+        // from the temporary stream, which must not move under a half-written piece.
+        MemoryStream piece;
+        TvlxXMLWriter writer(piece, false);
+        writer.SetTempStream(&temp, FTempOldFormat);
+        writer.WriteRootItem(item);
+        const int64_t offset = temp.Seek(0, SeekOrigin::End);
+        if (offset < 0) throw EWriteError(u"Stream write error: the temporary stream cannot seek");
+        temp.Write(piece.Bytes());
+        item.FOffset = offset;
+    }
     item.Clear();
 }
 
@@ -121,6 +125,7 @@ void TvlxXMLDocument::LoadItem(TvlxXMLItem& item)
 {
     if (!FTempStream || !item.FUnloadable || item.FLoaded) return;
     TvlxXMLReader::ReadUnloaded(*FTempStream, FTempOldFormat, item);
+    item.FCopyCurrent = true;
 }
 
 } // namespace vl

@@ -88,14 +88,26 @@ public:
 
     // ---- Element data ----
     const String& Name() const { return FName; }
-    void SetName(String name) { FName = std::move(name); }
+    void SetName(String name)
+    {
+        FName = std::move(name);
+        ContentChanged();
+    }
     // The attribute text exactly as it stood between the name and the end of the tag (without the
     // final "/" of an empty element): decoded, not unescaped.
     const String& Text() const { return FText; }
-    void SetText(String text) { FText = std::move(text); }
+    void SetText(String text)
+    {
+        FText = std::move(text);
+        ContentChanged();
+    }
     // Text content: written between the tags, unescaped, and never read back.
     const String& Value() const { return FValue; }
-    void SetValue(String value) { FValue = std::move(value); }
+    void SetValue(String value)
+    {
+        FValue = std::move(value);
+        ContentChanged();
+    }
 
     // ---- Attributes: names match without case ----
     // The unescaped value, or the empty text when the attribute is absent.
@@ -129,6 +141,13 @@ private:
 
     TvlxXMLItem& Adopt(size_t index, std::unique_ptr<TvlxXMLItem> item);
     std::unique_ptr<TvlxXMLItem> Release(size_t index);
+    // Every change to an item's name, text or children: the copies in the temporary stream of
+    // the item and of its ancestors no longer hold what they hold.
+    void ContentChanged()
+    {
+        for (TvlxXMLItem* up = this; up != nullptr; up = up->FParent)
+            up->FCopyCurrent = false;
+    }
 
     void* FData = nullptr;                            // free for the user; not owned
     int64_t FOffset = 0;                              // bytes into the temporary stream
@@ -140,6 +159,8 @@ private:
     bool FLoaded = true;
     bool FModified = false;
     bool FUnloadable = false;
+    // Loaded from the temporary stream and not changed since: unloading need not write it again.
+    bool FCopyCurrent = false;
 };
 
 // A document: the root item plus what partial loading needs.

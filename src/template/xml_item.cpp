@@ -73,6 +73,9 @@ TvlxXMLItem& TvlxXMLItem::Adopt(size_t index, std::unique_ptr<TvlxXMLItem> item)
     for (const TvlxXMLItem* up = this; up; up = up->FParent)
         Expects(up != item.get(), "an item is not put below itself");
     item->FParent = this;
+    // Its copy, if any, lies in the temporary stream of the document it came from.
+    item->FCopyCurrent = false;
+    ContentChanged();
     const auto at = FItems.begin() + static_cast<ptrdiff_t>(std::min(index, FItems.size()));
     return **FItems.insert(at, std::move(item));
 }
@@ -83,6 +86,7 @@ std::unique_ptr<TvlxXMLItem> TvlxXMLItem::Release(size_t index)
     auto item = std::move(FItems[index]);
     FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(index));
     item->FParent = nullptr;
+    ContentChanged();
     return item;
 }
 
@@ -90,6 +94,7 @@ TvlxXMLItem& TvlxXMLItem::Add()
 {
     FItems.push_back(std::make_unique<TvlxXMLItem>());
     FItems.back()->FParent = this;
+    ContentChanged();
     return *FItems.back();
 }
 
@@ -140,6 +145,7 @@ void TvlxXMLItem::Delete(int index)
 void TvlxXMLItem::Clear()
 {
     FItems.clear();
+    ContentChanged();
     if (FUnloadable) FLoaded = false;
 }
 
@@ -203,6 +209,7 @@ void TvlxXMLItem::SetAttribute(StringView name, StringView value)
     AppendXMLEscaped(form, value);
     form.push_back(u'"');
     FText.insert(at, form);
+    ContentChanged();
 }
 
 void TvlxXMLItem::DeleteProp(StringView name)
@@ -212,6 +219,7 @@ void TvlxXMLItem::DeleteProp(StringView name)
     // Now the attribute reads N="" followed by its separator, if any: remove both.
     const size_t at = FindAttributeName(FText, name);
     FText.erase(at, name.size() + 4);
+    ContentChanged();
 }
 
 } // namespace vl

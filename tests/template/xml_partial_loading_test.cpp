@@ -85,6 +85,56 @@ TEST_F(XMLPartialLoading, UnloadsAndLoadsItemsBack)
     EXPECT_EQ(doc.Root()[2][0].Attribute(u"x"), u"changed");
 }
 
+// An item read back and unloaded unchanged keeps the copy it came from; any change below it,
+// however deep, makes unloading write a fresh copy that reads back with the change.
+TEST_F(XMLPartialLoading, WritesAgainOnlyWhatChanged)
+{
+    const struct
+    {
+        const char* Name;
+        void (*Change)(TvlxXMLItem& page);
+        const char* After; // the page's first object, read back
+    } cases[] = {
+        {"unchanged", [](TvlxXMLItem&) {}, R"(m0{x="&#60;page 1&#62;"}(deep{y="0"}))"},
+        {"attribute of a grandchild",
+         [](TvlxXMLItem& page) { page[0][0].SetAttribute(u"y", u"7"); },
+         R"(m0{x="&#60;page 1&#62;"}(deep{y="7"}))"},
+        {"text of a child",
+         [](TvlxXMLItem& page) { page[0].SetText(u"x=\"t\""); },
+         R"(m0{x="t"}(deep{y="0"}))"},
+        {"name of a grandchild",
+         [](TvlxXMLItem& page) { page[0][0].SetName(u"deeper"); },
+         R"(m0{x="&#60;page 1&#62;"}(deeper{y="0"}))"},
+        {"grandchild added",
+         [](TvlxXMLItem& page) { page[0].Add(u"more"); },
+         R"(m0{x="&#60;page 1&#62;"}(deep{y="0"},more))"},
+        {"grandchild deleted",
+         [](TvlxXMLItem& page) { page[0].Delete(0); },
+         R"(m0{x="&#60;page 1&#62;"})"},
+        {"attribute deleted",
+         [](TvlxXMLItem& page) { page[0].DeleteProp(u"x"); },
+         R"(m0(deep{y="0"}))"},
+        {"child moved to another parent",
+         [](TvlxXMLItem& page) { page[1].AddItem(page[0][0]); },
+         R"(m0{x="&#60;page 1&#62;"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TvlxXMLDocument doc;
+        doc.SetTempDir(FDir.string());
+        BuildPages(doc.Root(), 2);
+        TvlxXMLItem& page = doc.Root()[1];
+        doc.UnloadItem(page);
+        const int64_t first = page.Offset();
+        doc.LoadItem(page);
+        c.Change(page);
+        doc.UnloadItem(page);
+        EXPECT_EQ(page.Offset() == first, std::string(c.Name) == "unchanged");
+        doc.LoadItem(page);
+        EXPECT_EQ(test::Dump(page[0]), c.After);
+    }
+}
+
 TEST_F(XMLPartialLoading, LeavesOtherItemsAlone)
 {
     TvlxXMLDocument doc;
