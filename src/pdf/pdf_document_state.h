@@ -9,6 +9,7 @@
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/security.h"
+#include "pdf/text_runs.h"
 
 #include <array>
 #include <cstdint>
@@ -58,6 +59,7 @@ struct PdfDocumentState
     double WidthPt = 0;
     std::string PageAnnots;        // "{N} 0 R" lines of the current page
     std::vector<int> UsedXObjects; // image indexes used on the current page
+    PdfLineRuns LineRuns;          // the text line being written, storage kept between lines
 };
 
 } // namespace vl

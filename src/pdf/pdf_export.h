@@ -109,6 +109,8 @@ public:
     void BeginPage(const PdfPageSetup& setup);
     void EndPage();
     PdfPageContent& Content() { return FDoc.Content; }
+    // Storage for remapping one text line at a time (RemapLineRuns).
+    PdfLineRuns& LineRuns() { return FDoc.LineRuns; }
     // The document font for a report font (matching name and, except for the simulated faces,
     // style), registered on first use.
     TvlxPDFFont& FindFont(const TvlxFont& font);

@@ -131,18 +131,21 @@ int TvlxPDFFont::AdvanceWidth(StringView text) const
 std::string TvlxPDFFont::RemapString(StringView text, bool rightToLeft)
 {
     const std::vector<ShapedGlyph> glyphs = ShapeLine(FFace, PdfFontEm, text, rightToLeft);
-    return RecordGlyphs(glyphs, text, glyphs);
+    std::string codes;
+    RecordGlyphs(glyphs, text, glyphs, codes);
+    return codes;
 }
 
-std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
-                                      StringView text,
-                                      std::span<const ShapedGlyph> lineGlyphs)
+void TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
+                               StringView text,
+                               std::span<const ShapedGlyph> lineGlyphs,
+                               std::string& out)
 {
     // A glyph stands for the characters of its cluster: from its cluster offset to the next
     // cluster offset of the line. Ligatures thus map to all their characters and a surrogate
     // pair to its code point; further glyphs of one cluster (marks shaped apart) take the
     // face's default character, so the text is not repeated.
-    std::string out(glyphs.size() * 4, '\0');
+    out.resize(glyphs.size() * 4);
     char* code = out.data();
     std::vector<uint32_t> starts; // of the whole line, made when a first new glyph needs them
     uint32_t previousCluster = UINT32_MAX;
@@ -171,7 +174,6 @@ std::string TvlxPDFFont::RecordGlyphs(std::span<const ShapedGlyph> glyphs,
         WriteHex4(code, glyph);
         code += 4;
     }
-    return out;
 }
 
 std::vector<uint32_t> ClusterStarts(std::span<const ShapedGlyph> glyphs)

@@ -64,10 +64,11 @@ public:
     int AdvanceWidth(StringView text) const;
 
     // Records `glyphs` (all of this font's face; part of `lineGlyphs`, the shaped `line`) as
-    // RemapString does and returns their codes.
-    std::string RecordGlyphs(std::span<const ShapedGlyph> glyphs,
-                             StringView line,
-                             std::span<const ShapedGlyph> lineGlyphs);
+    // RemapString does and puts their codes in `out` (its storage reused).
+    void RecordGlyphs(std::span<const ShapedGlyph> glyphs,
+                      StringView line,
+                      std::span<const ShapedGlyph> lineGlyphs,
+                      std::string& out);
 
     const std::string& GetFontName() const { return FFontName; }
     const std::vector<uint16_t>& UsedAlphabet() const { return FUsedAlphabet; }

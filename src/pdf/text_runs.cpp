@@ -3,17 +3,21 @@
 
 #include "base/whole_number.h"
 #include "pdf/pdf_export.h"
-#include "platform/fonts/text_shaper.h"
-
-#include <span>
 
 namespace vl {
 
-std::vector<PdfGlyphRun>
-RemapLineRuns(TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool rightToLeft)
+void RemapLineRuns(
+    TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool rightToLeft, PdfLineRuns& out)
 {
-    const std::vector<ShapedGlyph> glyphs = ShapeLine(font.Face(), PdfFontEm, text, rightToLeft);
-    std::vector<PdfGlyphRun> runs;
+    std::vector<ShapedGlyph>& glyphs = out.FGlyphs;
+    ShapeLineInto(font.Face(), PdfFontEm, text, rightToLeft, glyphs);
+    out.FCount = 0;
+    const auto nextRun = [&out](TvlxPDFFont& target) -> std::string& {
+        if (out.FCount == out.FRuns.size()) out.FRuns.emplace_back();
+        PdfGlyphRun& run = out.FRuns[out.FCount++];
+        run.Font = &target;
+        return run.Hex;
+    };
     for (size_t start = 0; start < glyphs.size();) {
         size_t end = start + 1;
         while (end < glyphs.size() && glyphs[end].Face == glyphs[start].Face)
@@ -22,17 +26,16 @@ RemapLineRuns(TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool ri
         TvlxPDFFont& target =
             face == nullptr || face == &font.Face() ? font : writer.FindFaceFont(*face);
         std::span<const ShapedGlyph> part(glyphs.data() + start, end - start);
-        runs.push_back({&target, target.RecordGlyphs(part, text, glyphs)});
+        target.RecordGlyphs(part, text, glyphs, nextRun(target));
         start = end;
     }
-    if (runs.empty()) runs.push_back({&font, {}});
-    return runs;
+    if (out.FCount == 0) nextRun(font).clear();
 }
 
 void WriteTextRuns(PdfPageContent& c,
                    double xPt,
                    double yPt,
-                   const std::vector<PdfGlyphRun>& runs,
+                   std::span<const PdfGlyphRun> runs,
                    const TvlxPDFFont& primary,
                    double fontSize,
                    bool simulateBold,

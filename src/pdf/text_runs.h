@@ -6,7 +6,9 @@
 #include "base/string.h"
 #include "pdf/page_content.h"
 #include "pdf/pdf_fonts.h"
+#include "platform/fonts/text_shaper.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,26 @@ struct PdfGlyphRun
     std::string Hex;             // glyph codes, four upper-case hexadecimal digits each
 };
 
-// Shapes one line for `font` and returns its runs in visual order; glyphs of a fallback face go
-// to that face's document font, which is registered on first use. A line its font fully covers
-// is one run of `font`.
-std::vector<PdfGlyphRun>
-RemapLineRuns(TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool rightToLeft);
+// The runs of one line, with storage kept from line to line: once its buffers have grown,
+// remapping a line allocates nothing.
+class PdfLineRuns
+{
+public:
+    std::span<const PdfGlyphRun> Runs() const { return {FRuns.data(), FCount}; }
+
+private:
+    friend void RemapLineRuns(TvlxPDFExport&, TvlxPDFFont&, StringView, bool, PdfLineRuns&);
+
+    std::vector<ShapedGlyph> FGlyphs;
+    std::vector<PdfGlyphRun> FRuns; // the first FCount are the line's; the rest keep storage
+    size_t FCount = 0;
+};
+
+// Shapes one line for `font` and puts its runs, in visual order, in `out`; glyphs of a fallback
+// face go to that face's document font, which is registered on first use. A line its font
+// fully covers is one run of `font`.
+void RemapLineRuns(
+    TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool rightToLeft, PdfLineRuns& out);
 
 // Writes one line at (xPt, yPt) like PdfPageContent::TextLine, switching fonts between runs
 // ("{name} {size} Tf") and selecting `primary` again after the line, so the text object's later
@@ -33,7 +50,7 @@ RemapLineRuns(TvlxPDFExport& writer, TvlxPDFFont& font, StringView text, bool ri
 void WriteTextRuns(PdfPageContent& c,
                    double xPt,
                    double yPt,
-                   const std::vector<PdfGlyphRun>& runs,
+                   std::span<const PdfGlyphRun> runs,
                    const TvlxPDFFont& primary,
                    double fontSize,
                    bool simulateBold,

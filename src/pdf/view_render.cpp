@@ -301,15 +301,10 @@ void WriteTextObject(TvlxPDFExport& writer, const PdfTextObject& t)
                     y = (line + 1) * lh - m * lh / 2;
                 ty = -PdfPageContent::Len(y) + RotatedBaselinePerPt * size;
             }
-            WriteTextRuns(c,
-                          tx,
-                          ty,
-                          RemapLineRuns(writer, pdfFont, lines[i].Text, t.RTLReading),
-                          pdfFont,
-                          size,
-                          simulateBold,
-                          simulateItalic,
-                          fontColor);
+            PdfLineRuns& runs = writer.LineRuns();
+            RemapLineRuns(writer, pdfFont, lines[i].Text, t.RTLReading, runs);
+            WriteTextRuns(
+                c, tx, ty, runs.Runs(), pdfFont, size, simulateBold, simulateItalic, fontColor);
             const double lengthPt = PdfPageContent::Len(lw);
             if (font.Style().Contains(TFontStyle::fsUnderline)) {
                 c.Line("[] 0 d");

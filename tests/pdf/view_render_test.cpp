@@ -209,6 +209,29 @@ TEST_F(ViewRenderTest, ShapedTextMapsBackToItsCharacters)
     }
 }
 
+// Lines are remapped through storage kept from line to line: a line of fewer runs or shorter
+// runs than the one before must show only its own glyphs.
+TEST_F(ViewRenderTest, EachLineShowsOnlyItsOwnRuns)
+{
+    // Armenian comes from a fallback face: the first line has five runs in two fonts.
+    const char16_t* texts[] = {u"one \u0540\u0561\u0575 two \u0540\u0561\u0575 three",
+                               u"Hi",
+                               u"\u0540\u0561\u0575",
+                               u"a\r\n\u0540\u0561\u0575 b\r\nc"};
+    double top = 0;
+    for (const char16_t* text : texts) {
+        PdfTextObject t = Memo(text, 0, top, 400, 60);
+        t.Font = MakeFont(u"Liberation Sans", 12);
+        WriteTextObject(Export, t);
+        top += 80;
+    }
+    Written("runs.pdf");
+    ExpectValid();
+    EXPECT_EQ(test::RunTool("pdftotext '" + Path + "' -").Output,
+              "one \xD5\x80\xD5\xA1\xD5\xB5 two \xD5\x80\xD5\xA1\xD5\xB5 three\n\nHi\n\n"
+              "\xD5\x80\xD5\xA1\xD5\xB5\n\na\n\xD5\x80\xD5\xA1\xD5\xB5 b\nc\n\n\f");
+}
+
 TEST_F(ViewRenderTest, GlyphsTheFaceLacksMapToNoCharacter)
 {
     // Code points no face has (unassigned ones: letters of other scripts fall back to a face that

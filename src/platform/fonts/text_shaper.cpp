@@ -255,8 +255,19 @@ std::vector<ShapedGlyph>
 ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft)
 {
     std::vector<ShapedGlyph> result;
-    if (!rightToLeft && ShapePlainLine(face, emPx, text, result)) return result;
-    result.clear();
+    ShapeLineInto(face, emPx, text, rightToLeft, result);
+    return result;
+}
+
+void ShapeLineInto(const FontFace& face,
+                   int emPx,
+                   StringView text,
+                   bool rightToLeft,
+                   std::vector<ShapedGlyph>& out)
+{
+    out.clear();
+    if (!rightToLeft && ShapePlainLine(face, emPx, text, out)) return;
+    out.clear();
 
     ShapeCache& cache = Cache();
     CacheKey key{&face, rightToLeft, String(text)};
@@ -266,13 +277,12 @@ ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft)
         auto shaped = ShapeUnits(face, text, rightToLeft);
         it = cache.emplace(std::move(key), std::move(shaped)).first;
     }
-    result = it->second;
-    for (ShapedGlyph& g : result) {
+    out = it->second;
+    for (ShapedGlyph& g : out) {
         g.Advance = g.Face->Scale(g.Advance, emPx);
         g.XOffset = g.Face->Scale(g.XOffset, emPx);
         g.YOffset = g.Face->Scale(g.YOffset, emPx);
     }
-    return result;
 }
 
 bool NeedsShaping(StringView text)

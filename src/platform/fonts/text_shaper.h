@@ -34,6 +34,12 @@ struct ShapedGlyph
 // cache holds at most limits::ShapedLineCacheEntries lines and starts over when full.
 std::vector<ShapedGlyph>
 ShapeLine(const FontFace& face, int emPx, StringView text, bool rightToLeft);
+// The same into `out`, whose storage is reused: no allocation for a plain line once it has grown.
+void ShapeLineInto(const FontFace& face,
+                   int emPx,
+                   StringView text,
+                   bool rightToLeft,
+                   std::vector<ShapedGlyph>& out);
 
 // True when `text` holds characters whose width depends on their neighbours (joining scripts,
 // Indic and South-East Asian scripts, combining marks): measuring them character by character
