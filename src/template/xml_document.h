@@ -141,8 +141,8 @@ private:
 
     TvlxXMLItem& Adopt(size_t index, std::unique_ptr<TvlxXMLItem> item);
     std::unique_ptr<TvlxXMLItem> Release(size_t index);
-    // Every change to an item's name, text or children: the copies in the temporary stream of
-    // the item and of its ancestors no longer hold what they hold.
+    // Called on every change to an item's name, text or children: the copies of the item and
+    // of its ancestors in the temporary stream are out of date.
     void ContentChanged()
     {
         for (TvlxXMLItem* up = this; up != nullptr; up = up->FParent)
