@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace vl {
 
@@ -48,6 +49,22 @@ PdfTextObject Memo(StringView text, double left, double top, double width, doubl
     t.Font = MakeFont(u"Arial", 10);
     t.Text = String(text);
     return t;
+}
+
+// One text object per text, in `font`, 400 px wide and `height` high, each `step` below the last.
+void WriteStacked(TvlxPDFExport& writer,
+                  std::initializer_list<const char16_t*> texts,
+                  const TvlxFont& font,
+                  double height,
+                  double step)
+{
+    double top = 0;
+    for (const char16_t* text : texts) {
+        PdfTextObject t = Memo(text, 0, top, 400, height);
+        t.Font = font;
+        WriteTextObject(writer, t);
+        top += step;
+    }
 }
 
 } // namespace
@@ -214,17 +231,14 @@ TEST_F(ViewRenderTest, ShapedTextMapsBackToItsCharacters)
 TEST_F(ViewRenderTest, EachLineShowsOnlyItsOwnRuns)
 {
     // Armenian comes from a fallback face: the first line has five runs in two fonts.
-    const char16_t* texts[] = {u"one \u0540\u0561\u0575 two \u0540\u0561\u0575 three",
-                               u"Hi",
-                               u"\u0540\u0561\u0575",
-                               u"a\r\n\u0540\u0561\u0575 b\r\nc"};
-    double top = 0;
-    for (const char16_t* text : texts) {
-        PdfTextObject t = Memo(text, 0, top, 400, 60);
-        t.Font = MakeFont(u"Liberation Sans", 12);
-        WriteTextObject(Export, t);
-        top += 80;
-    }
+    WriteStacked(Export,
+                 {u"one \u0540\u0561\u0575 two \u0540\u0561\u0575 three",
+                  u"Hi",
+                  u"\u0540\u0561\u0575",
+                  u"a\r\n\u0540\u0561\u0575 b\r\nc"},
+                 MakeFont(u"Liberation Sans", 12),
+                 60,
+                 80);
     Written("runs.pdf");
     ExpectValid();
     EXPECT_EQ(test::RunTool("pdftotext '" + Path + "' -").Output,
@@ -237,14 +251,8 @@ TEST_F(ViewRenderTest, GlyphsTheFaceLacksMapToNoCharacter)
     // Code points no face has (unassigned ones: letters of other scripts fall back to a face that
     // has them) shape to .notdef, whose box must extract as nothing, not as the first character
     // it stood for.
-    const char16_t* texts[] = {u"x\u0378y", u"a\u0379b\u0378c"};
-    double top = 0;
-    for (const char16_t* text : texts) {
-        PdfTextObject t = Memo(text, 0, top, 400, 30);
-        t.Font = MakeFont(u"Liberation Sans", 12);
-        WriteTextObject(Export, t);
-        top += 40;
-    }
+    WriteStacked(
+        Export, {u"x\u0378y", u"a\u0379b\u0378c"}, MakeFont(u"Liberation Sans", 12), 30, 40);
     const TvlxPDFFont& font = Export.FindFont(MakeFont(u"Liberation Sans", 12));
     const auto& glyphs = font.UsedAlphabet();
     const auto notdef = std::find(glyphs.begin(), glyphs.end(), 0);
