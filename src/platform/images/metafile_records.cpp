@@ -2,11 +2,11 @@
 #include "platform/images/metafile_records.h"
 
 #include "platform/images/image_error.h"
+#include "platform/images/metafile_module.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <uemf_safe.h>
 
 namespace vl {
 namespace {
@@ -174,8 +174,9 @@ CheckedMetafile CheckEnhancedMetafile(std::string_view bytes)
     if (out.Size.Width < 1 || out.Size.Height < 1)
         throw EInvalidGraphic("The metafile has no size");
 
+    const VlEmfRecordSafe recordSafe = LoadMetafilePlayer().EmfRecordSafe;
     std::string record(bytes.substr(0, headerBytes)); // a copy: the check reads it in place
-    if (!U_emf_record_safe(record.data())) throw EInvalidGraphic("The metafile header is broken");
+    if (!recordSafe(record.data())) throw EInvalidGraphic("The metafile header is broken");
     out.Bytes = record;
     out.Records = 1;
     size_t at = headerBytes;
@@ -192,7 +193,7 @@ CheckedMetafile CheckEnhancedMetafile(std::string_view bytes)
             break;
         }
         record.assign(bytes.substr(at, size));
-        if (!EmfCountsFit(type, record) || !U_emf_record_safe(record.data())) {
+        if (!EmfCountsFit(type, record) || !recordSafe(record.data())) {
             out.Cut = true;
             break;
         }
