@@ -4,12 +4,13 @@
 #include "base/exception.h"
 #include "base/format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
 namespace vl {
 
@@ -54,9 +55,13 @@ void CopyWholeStream(Stream& from, Stream& to)
 {
     constexpr size_t PieceBytes = 1 << 20;
     Expects(from.Seek(0, SeekOrigin::Begin) == 0, "the spool can seek");
-    std::vector<char> piece(PieceBytes);
-    for (size_t got; (got = from.Read(piece.data(), piece.size())) > 0;)
-        to.Write(piece.data(), got);
+    // A small document takes a buffer of its own size, left unfilled: zeroing and faulting in a
+    // whole piece cost a one-page run more than the copy.
+    const size_t size = from.SizeHint();
+    const size_t pieceBytes = size > 0 ? std::min(size, PieceBytes) : PieceBytes;
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
+    for (size_t got; (got = from.Read(piece.get(), pieceBytes)) > 0;)
+        to.Write(piece.get(), got);
 }
 
 } // namespace vl
