@@ -4,6 +4,8 @@
 
 #include "base/exception.h"
 
+#include <bit>
+#include <cstring>
 #include <unordered_set>
 
 namespace vl {
@@ -23,11 +25,16 @@ std::string TagText(uint32_t tag)
 
 uint32_t TableChecksum(std::string_view bytes)
 {
+    // Whole big-endian words read at once: the loop runs over every table of each embedded font
+    // file, and this form compiles to a few instructions a word.
     uint32_t sum = 0;
     size_t i = 0;
-    for (; i + 4 <= bytes.size(); i += 4)
-        sum += uint32_t(uint8_t(bytes[i])) << 24 | uint32_t(uint8_t(bytes[i + 1])) << 16 |
-               uint32_t(uint8_t(bytes[i + 2])) << 8 | uint32_t(uint8_t(bytes[i + 3]));
+    for (; i + 4 <= bytes.size(); i += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes.data() + i, 4);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+        sum += word;
+    }
     for (int shift = 24; i < bytes.size(); ++i, shift -= 8)
         sum += uint32_t(uint8_t(bytes[i])) << shift;
     return sum;

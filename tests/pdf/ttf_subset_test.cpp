@@ -95,6 +95,25 @@ TEST(TrueTypeSubset, GlyphZeroIsAlwaysKept)
     EXPECT_EQ(info.KeptGlyphs, (std::vector<uint16_t>{0}));
 }
 
+// Big-endian words summed with wrap-around; a last partial word counts as if padded with zeros.
+TEST(TableChecksum, SumsBigEndianWordsAndPadsTheTail)
+{
+    const std::string bytes = "\x01\x02\x03\x04\xFF\xFF\xFF\xFF\x0A\x0B\x0C";
+    const struct
+    {
+        size_t Length;
+        uint32_t Sum;
+    } cases[] = {{0, 0},
+                 {1, 0x01000000},
+                 {3, 0x01020300},
+                 {4, 0x01020304},
+                 {8, 0x01020303}, // 0x01020304 + 0xFFFFFFFF wraps
+                 {9, 0x0B020303},
+                 {11, 0x0B0D0F03}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TableChecksum(std::string_view(bytes).substr(0, c.Length)), c.Sum) << c.Length;
+}
+
 TEST(TrueTypeSubset, NewFileLayoutAndChecksums)
 {
     const test::TestFace face = test::MakeFace();
