@@ -1,6 +1,7 @@
 // Drawing metafile pictures (placeable WMF, EMF) into bitmaps for the PDF writer's image path.
 // The records are checked first (metafile_records.h); libwmf or libemf2svg turn what is valid into
-// SVG, and librsvg draws that onto a white bitmap.
+// SVG, and librsvg draws that onto a white bitmap, in a module loaded on first use
+// (metafile_player.h).
 #pragma once
 
 #include "platform/images/bitmap.h"
